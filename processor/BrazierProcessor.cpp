@@ -1,0 +1,511 @@
+#include "BrazierProcessor.h"
+
+#include "StateSafety.h"
+#include "TransportJump.h"
+
+#include <cmath>
+
+namespace
+{
+    constexpr int numStages = 3;
+    constexpr int rampStep = 32;   // samples per stage call while Drive ramps
+
+    int pageFromRaw (float raw) noexcept
+    {
+        return juce::jlimit (0, numStages - 1, (int) raw);
+    }
+
+    // One linear fade sample: 0 at R = length, climbing 1/length per sample.
+    float fadeGain (int remaining, int m, int length) noexcept
+    {
+        return 1.0f - (float) (remaining - m) / (float) length;
+    }
+
+    // setSize only where the shape changes: a resized buffer is zeroed, an
+    // unchanged one keeps its samples and storage.
+    void shapeBuffer (juce::AudioBuffer<float>& buffer, int channels, int samples)
+    {
+        if (buffer.getNumChannels() != channels || buffer.getNumSamples() != samples)
+            buffer.setSize (channels, samples, false, true, true);
+    }
+}
+
+float BrazierProcessor::FiniteParameter::load() noexcept
+{
+    if (raw != nullptr)
+    {
+        const float value = raw->load (std::memory_order_relaxed);
+        if (std::isfinite (value))
+            lastFinite = value;
+    }
+    return lastFinite;
+}
+
+BrazierProcessor::BrazierProcessor()
+    : juce::AudioProcessor (BusesProperties()
+                                .withInput ("Input", juce::AudioChannelSet::stereo(), true)
+                                .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      valueTreeState (*this, nullptr, "STATE", createParameterLayout())
+{
+    driveSmoother.setCurrentAndTargetValue (0.0f);
+    blendSmoother.setCurrentAndTargetValue (1.0f);
+
+    driveValue = valueTreeState.getRawParameterValue ("drive");
+    blendValue = valueTreeState.getRawParameterValue ("blend");
+    pageValue = valueTreeState.getRawParameterValue ("page");
+    drive.raw = driveValue;
+    blend.raw = blendValue;
+    page.raw = pageValue;
+}
+
+BrazierProcessor::~BrazierProcessor() = default;
+
+juce::AudioProcessorValueTreeState::ParameterLayout BrazierProcessor::createParameterLayout()
+{
+    juce::AudioProcessorValueTreeState::ParameterLayout layout;
+    const juce::NormalisableRange<float> percent (0.0f, 100.0f, 0.1f, 1.0f, false);
+    const auto percentAttributes = juce::AudioParameterFloatAttributes().withLabel ("%");
+
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "drive", 1 }, "Drive",
+                                                             percent, 0.0f, percentAttributes));
+    layout.add (std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "blend", 1 }, "Blend",
+                                                             percent, 100.0f, percentAttributes));
+    layout.add (std::make_unique<juce::AudioParameterChoice> (juce::ParameterID { "page", 1 }, "Page",
+                                                              juce::StringArray { "Rare", "Medium", "Well" }, 0,
+                                                              juce::AudioParameterChoiceAttributes()));
+    return layout;
+}
+
+const juce::String BrazierProcessor::getName() const { return "Brazier"; }
+void BrazierProcessor::releaseResources() {}
+double BrazierProcessor::getTailLengthSeconds() const { return 0.0; }
+bool BrazierProcessor::acceptsMidi() const { return false; }
+bool BrazierProcessor::producesMidi() const { return false; }
+bool BrazierProcessor::hasEditor() const { return true; }
+int BrazierProcessor::getNumPrograms() { return 1; }
+int BrazierProcessor::getCurrentProgram() { return 0; }
+void BrazierProcessor::setCurrentProgram (int) {}
+const juce::String BrazierProcessor::getProgramName (int) { return {}; }
+void BrazierProcessor::changeProgramName (int, const juce::String&) {}
+
+juce::AudioProcessorEditor* BrazierProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+bool BrazierProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
+        return false;
+    return layouts.getMainInputChannelSet() == output;
+}
+
+void BrazierProcessor::getStateInformation (juce::MemoryBlock& destData)
+{
+    if (auto xml = valueTreeState.copyState().createXml())
+        copyXmlToBinary (*xml, destData);
+}
+
+void BrazierProcessor::setStateInformation (const void* data, int sizeInBytes)
+{
+    auto xml = getXmlFromBinary (data, sizeInBytes);
+    if (xml == nullptr || ! xml->hasTagName (valueTreeState.state.getType()))
+        return;
+
+    brazier::keepCurrentValuesForNonFinite (*xml, valueTreeState);
+    valueTreeState.replaceState (juce::ValueTree::fromXml (*xml));
+}
+
+//==============================================================================
+void BrazierProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    // This runs inside the host's instantiate call: an exception must not cross
+    // that C entry point. Out of memory leaves the processor unprepared, and
+    // unprepared blocks pass through untouched.
+    try
+    {
+        prepareEverything (sampleRate, maximumExpectedSamplesPerBlock);
+    }
+    catch (const std::bad_alloc&)
+    {
+        becomeUnprepared();
+    }
+}
+
+void BrazierProcessor::becomeUnprepared() noexcept
+{
+    dryDelayRing.setSize (0, 0);
+    inputCopy.setSize (0, 0);
+    delayedDry.setSize (0, 0);
+    fadeScratch.setSize (0, 0);
+    dryRoundTrip.setSize (0, 0);
+    dryOversampler.reset();
+    for (auto& stage : stages)
+        stage.oversampler.reset();
+    resetRequested = false;
+    resetFadeRemaining = 0;
+    pageFadeRemaining = 0;
+    inputFadeRemaining = 0;
+}
+
+void BrazierProcessor::prepareEverything (double fs, int maximumBlock)
+{
+    const int numCh = std::max (1, getTotalNumOutputChannels());
+
+    for (int p = 0; p < numStages; ++p)
+        stages[p].prepare (p, fs, maximumBlock, numCh);
+
+    latencySamples = stages[0].oversampler != nullptr
+                         ? juce::roundToInt (stages[0].oversampler->getLatencyInSamples())
+                         : 0;
+    setLatencySamples (latencySamples);
+
+    driveSmoother.reset (fs, 0.02);
+    driveSmoother.setCurrentAndTargetValue (drive.load() * 0.01f);
+    blendSmoother.reset (fs, 0.02);
+    blendSmoother.setCurrentAndTargetValue (blend.load() * 0.01f);
+
+    currentPage = previousPage = pageFromRaw (page.load());
+    pageFadeRemaining = 0;
+    pageFadeLength = std::max (1, juce::roundToInt (0.03 * fs));
+    resetRequested = false;
+    resetFadeRemaining = 0;
+
+    const int capacity = std::max (4096, 2 * maximumBlock);
+
+    auto newOversampler = std::make_unique<juce::dsp::Oversampling<float>> (
+        (size_t) numCh, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
+    dryOversampler = std::move (newOversampler);
+    dryOversampler->initProcessing ((size_t) capacity);
+
+    shapeBuffer (dryRoundTrip, numCh, capacity);
+    inputFadeLength = std::max (1, juce::roundToInt (0.005 * fs));
+    inputFadeRemaining = 0;
+
+    shapeBuffer (dryDelayRing, numCh, capacity + std::max (latencySamples, 1) + 8);
+    shapeBuffer (delayedDry, numCh, capacity);
+    shapeBuffer (inputCopy, numCh, capacity);
+    shapeBuffer (fadeScratch, numCh, capacity);
+
+    dryDelayRing.clear();
+    dryWriteIndex = 0;
+    heat.store (0.0f, std::memory_order_relaxed);
+}
+
+//==============================================================================
+int BrazierProcessor::prepareDryPath (juce::AudioBuffer<float>& buffer)
+{
+    const int n = buffer.getNumSamples();
+    for (int c = getTotalNumInputChannels(); c < getTotalNumOutputChannels(); ++c)
+        if (c < buffer.getNumChannels())
+            buffer.clear (c, 0, n);
+
+    if (n == 0 || getTotalNumOutputChannels() == 0)
+        return 0;
+
+    const int ch = std::min ({ dryDelayRing.getNumChannels(), getTotalNumOutputChannels(), buffer.getNumChannels() });
+    if (ch == 0 || n > inputCopy.getNumSamples())
+        return 0;
+
+    // A non-finite input sample would poison the filters and the dry oversampler
+    // for good: it enters the processor as silence.
+    if (! buffer.hasBeenCleared())
+    {
+        for (int c = 0; c < ch; ++c)
+        {
+            float* x = buffer.getWritePointer (c);
+            for (int i = 0; i < n; ++i)
+                if (! std::isfinite (x[i]))
+                    x[i] = 0.0f;
+        }
+    }
+
+    for (int c = 0; c < ch; ++c)
+        inputCopy.copyFrom (c, 0, buffer, c, 0, n);
+
+    pushDryDelay (inputCopy, ch, n);
+
+    if (dryOversampler != nullptr && n <= dryRoundTrip.getNumSamples())
+    {
+        for (int c = 0; c < ch; ++c)
+            dryRoundTrip.copyFrom (c, 0, inputCopy, c, 0, n);
+
+        juce::dsp::AudioBlock<float> block (dryRoundTrip.getArrayOfWritePointers(), (size_t) ch, (size_t) n);
+        dryOversampler->processSamplesUp (block);
+        dryOversampler->processSamplesDown (block);
+    }
+
+    return ch;
+}
+
+void BrazierProcessor::pushDryDelay (const juce::AudioBuffer<float>& source, int chans, int n)
+{
+    const int length = dryDelayRing.getNumSamples();
+    const int delay = latencySamples;
+
+    for (int i = 0; i < n; ++i)
+    {
+        const int w = (dryWriteIndex + i) % length;
+        const int r = (length + ((w - delay) % length)) % length;
+        for (int c = 0; c < chans; ++c)
+        {
+            // Writing before reading makes a latency of 0 a plain copy.
+            dryDelayRing.setSample (c, w, source.getSample (c, i));
+            delayedDry.setSample (c, i, dryDelayRing.getSample (c, r));
+        }
+    }
+
+    dryWriteIndex = (dryWriteIndex + n) % length;
+}
+
+//==============================================================================
+void BrazierProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int ch = prepareDryPath (buffer);
+    if (ch == 0)
+        return;
+    const int n = buffer.getNumSamples();
+
+    if (resetRequested)
+    {
+        resetRequested = false;
+        for (auto& stage : stages)
+            stage.reset();
+        resetFadeRemaining = pageFadeLength;
+    }
+
+    if (auto* host = getPlayHead())
+    {
+        if (const auto position = host->getPosition())
+        {
+            if (const auto time = position->getTimeInSamples())
+            {
+                if (isTransportJump (lastHostSample, lastHostBlockLength, *time, n))
+                    for (auto& stage : stages)
+                        stage.reset();
+                lastHostSample = *time;
+                lastHostBlockLength = n;
+            }
+        }
+    }
+
+    const int newPage = pageFromRaw (page.load());
+    if (newPage != currentPage)
+    {
+        previousPage = currentPage;
+        currentPage = newPage;
+        pageFadeRemaining = pageFadeLength;
+        inputFadeRemaining = inputFadeLength;
+    }
+
+    for (int p = 0; p < numStages; ++p)
+    {
+        if (p == currentPage || (pageFadeRemaining > 0 && p == previousPage))
+            continue;
+        stages[p].updateIdleModel (inputCopy, ch, n);
+    }
+
+    if (inputFadeRemaining > 0)
+    {
+        const int remaining = inputFadeRemaining;
+        const int k = std::min (remaining, n);
+        for (int c = 0; c < ch; ++c)
+        {
+            float* x = buffer.getWritePointer (c);
+            for (int m = 0; m < k; ++m)
+                x[m] *= fadeGain (remaining, m, inputFadeLength);
+        }
+        inputFadeRemaining = remaining - k;
+    }
+
+    processCurrentStage (buffer, ch, n);
+    const float d = driveSmoother.getCurrentValue();
+
+    if (pageFadeRemaining > 0)
+        crossfadeFromPreviousStage (buffer, ch, n, d);
+
+    applyBlend (buffer, ch, n);
+
+    if (resetFadeRemaining > 0)
+    {
+        const int remaining = resetFadeRemaining;
+        const int k = std::min (remaining, n);
+        for (int c = 0; c < ch; ++c)
+        {
+            float* out = buffer.getWritePointer (c);
+            const float* dry = delayedDry.getReadPointer (c);
+            for (int m = 0; m < k; ++m)
+            {
+                const float g = fadeGain (remaining, m, pageFadeLength);
+                out[m] = (1.0f - g) * dry[m] + g * out[m];
+            }
+        }
+        resetFadeRemaining = remaining - k;
+    }
+
+    // Safety net: should any state ever turn non-finite, the host still gets
+    // silence and the stages start afresh with a fade on the next block.
+    if (replaceNonFiniteOutput (buffer, ch, n))
+        resetRequested = true;
+
+    publishMeters (buffer, ch, n, d);
+}
+
+void BrazierProcessor::processCurrentStage (juce::AudioBuffer<float>& buffer, int ch, int n) noexcept
+{
+    auto& stage = stages[currentPage];
+    driveSmoother.setTargetValue (juce::jlimit (0.0f, 1.0f, drive.load() * 0.01f));
+
+    if (driveSmoother.isSmoothing())
+    {
+        for (int p = 0; p < n; p += rampStep)
+        {
+            const int s = std::min (rampStep, n - p);
+            const float d = driveSmoother.skip (s);
+            juce::AudioBuffer<float> step (buffer.getArrayOfWritePointers(), ch, p, s);
+            stage.processInChunks (step, d, true);
+        }
+    }
+    else
+    {
+        const float d = driveSmoother.skip (n);
+        juce::AudioBuffer<float> whole (buffer.getArrayOfWritePointers(), ch, 0, n);
+        stage.processInChunks (whole, d, true);
+    }
+}
+
+void BrazierProcessor::crossfadeFromPreviousStage (juce::AudioBuffer<float>& buffer, int ch, int n, float d) noexcept
+{
+    for (int c = 0; c < ch; ++c)
+        fadeScratch.copyFrom (c, 0, inputCopy, c, 0, n);
+
+    juce::AudioBuffer<float> scratch (fadeScratch.getArrayOfWritePointers(), ch, 0, n);
+    stages[previousPage].processInChunks (scratch, d, true);
+
+    const int remaining = pageFadeRemaining;
+    const int k = std::min (remaining, n);
+    for (int c = 0; c < ch; ++c)
+    {
+        float* out = buffer.getWritePointer (c);
+        const float* previous = fadeScratch.getReadPointer (c);
+        for (int m = 0; m < k; ++m)
+        {
+            const float g = fadeGain (remaining, m, pageFadeLength);
+            out[m] = (1.0f - g) * previous[m] + g * out[m];
+        }
+    }
+    pageFadeRemaining = remaining - k;
+}
+
+void BrazierProcessor::applyBlend (juce::AudioBuffer<float>& buffer, int ch, int n) noexcept
+{
+    const float target = juce::jlimit (0.0f, 1.0f, blend.load() * 0.01f);
+    blendSmoother.setTargetValue (target);
+
+    if (blendSmoother.isSmoothing() || target < 0.999f)
+    {
+        float* out[2] = { buffer.getWritePointer (0), ch > 1 ? buffer.getWritePointer (1) : nullptr };
+        const float* dry[2] = { dryRoundTrip.getReadPointer (0), ch > 1 ? dryRoundTrip.getReadPointer (1) : nullptr };
+        for (int m = 0; m < n; ++m)
+        {
+            const float b = blendSmoother.getNextValue();
+            for (int c = 0; c < ch; ++c)
+                out[c][m] = (1.0f - b) * dry[c][m] + b * out[c][m];
+        }
+    }
+    else
+    {
+        blendSmoother.skip (n);
+    }
+}
+
+bool BrazierProcessor::replaceNonFiniteOutput (juce::AudioBuffer<float>& buffer, int ch, int n) noexcept
+{
+    bool found = false;
+    for (int c = 0; c < ch; ++c)
+    {
+        float* x = buffer.getWritePointer (c);
+        for (int i = 0; i < n; ++i)
+        {
+            if (! std::isfinite (x[i]))
+            {
+                x[i] = 0.0f;
+                found = true;
+            }
+        }
+    }
+    return found;
+}
+
+void BrazierProcessor::publishMeters (const juce::AudioBuffer<float>& buffer, int ch, int n, float d) noexcept
+{
+    const auto& stage = stages[currentPage];
+
+    // Heat: the stage's calibrated makeup at this Drive; 12 dB of added loudness is full.
+    const float x = d < 0 ? 0.0f : 47.0f * std::min (d, 1.0f);
+    const int i = juce::jlimit (0, PreampStage::makeupTableSize - 2, (int) x);
+    const float f = x - (float) i;
+    const float t = (1.0f - f) * stage.makeupTable[i] + f * stage.makeupTable[i + 1];
+    const float target = juce::jlimit (0.0f, 1.0f, -t / 12.0f);
+    const float previousHeat = heat.load (std::memory_order_relaxed);
+    heat.store (previousHeat + (target - previousHeat) * 0.25f, std::memory_order_relaxed);
+
+    float peak = 0.0f;
+    for (int c = 0; c < ch; ++c)
+        peak = std::max (peak, buffer.getMagnitude (c, 0, n));
+    meterPeak.store (peak, std::memory_order_relaxed);
+
+    meterThermal.store (stage.thermal, std::memory_order_relaxed);
+
+    float grid = 0.0f;
+    for (int c = 0; c < stage.numChannels; ++c)
+        grid = std::max (grid, stage.gridAmount * stage.channels[c].gridState);
+    meterGridDepth.store (grid, std::memory_order_relaxed);
+
+    meterSlewRatio.store (stage.slewSampleCount > 0
+                              ? (float) stage.slewLimitedCount / (float) stage.slewSampleCount
+                              : 0.0f,
+                          std::memory_order_relaxed);
+
+    meterSerial.fetch_add (1);
+}
+
+//==============================================================================
+void BrazierProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    juce::ScopedNoDenormals noDenormals;
+
+    const int ch = prepareDryPath (buffer);
+    if (ch == 0)
+        return;
+    writeBypassOutput (buffer, ch);
+}
+
+void BrazierProcessor::writeBypassOutput (juce::AudioBuffer<float>& buffer, int ch)
+{
+    const int n = buffer.getNumSamples();
+    for (int c = 0; c < ch; ++c)
+        buffer.copyFrom (c, 0, delayedDry, c, 0, n);
+
+    resetRequested = true;
+    resetFadeRemaining = 0;
+    publishSilence();
+}
+
+void BrazierProcessor::publishSilence() noexcept
+{
+    heat.store (0.0f, std::memory_order_relaxed);
+    meterPeak.store (0.0f, std::memory_order_relaxed);
+    meterThermal.store (0.0f, std::memory_order_relaxed);
+    meterGridDepth.store (0.0f, std::memory_order_relaxed);
+    meterSlewRatio.store (0.0f, std::memory_order_relaxed);
+    meterSerial.fetch_add (1);
+}
+
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new BrazierProcessor();
+}
