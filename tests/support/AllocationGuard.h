@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+
+// Counts heap allocations made on the calling thread while armed. The test binary
+// replaces the global operator new/delete family, so anything that allocates
+// through them (the standard library, the framework) is seen.
+namespace testing_support
+{
+    class AllocationGuard
+    {
+    public:
+        AllocationGuard() noexcept;
+        ~AllocationGuard() noexcept;
+        AllocationGuard (const AllocationGuard&) = delete;
+        AllocationGuard& operator= (const AllocationGuard&) = delete;
+
+        std::size_t allocations() const noexcept;
+    };
+
+    // While alive, the allocation numbered `failingAllocation` (counted from 0 on
+    // this thread) and every later one throws std::bad_alloc.
+    class AllocationFailure
+    {
+    public:
+        explicit AllocationFailure (std::size_t failingAllocation) noexcept;
+        ~AllocationFailure() noexcept;
+        AllocationFailure (const AllocationFailure&) = delete;
+        AllocationFailure& operator= (const AllocationFailure&) = delete;
+
+        // Allocations attempted since construction.
+        std::size_t attempts() const noexcept;
+    };
+}

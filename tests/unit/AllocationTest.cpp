@@ -1,0 +1,55 @@
+#include "support/AllocationGuard.h"
+#include "support/ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+// The block calls run on the host's audio thread: no allocation, whatever the
+// rate, block length, parameter changes, page changes and bypass toggles.
+TEST (AudioThread, BlockCallsAllocateNothing)
+{
+    for (double rate : { 44100.0, 48000.0, 96000.0 })
+    {
+        for (int maxBlock : { 64, 512, 2048 })
+        {
+            Harness h (rate, maxBlock);
+            const auto signal = makeSignal (2, 6 * maxBlock + 7, rate);
+            juce::Random random (9);
+            juce::AudioBuffer<float> block (2, maxBlock);
+            juce::MidiBuffer midi;
+
+            size_t allocations = 0;
+            for (int step = 0; step < 60; ++step)
+            {
+                // Parameter changes happen on another thread in a host; set them
+                // outside the guarded region.
+                setParameter (h.processor, "drive", random.nextFloat() * 100.0f);
+                setParameter (h.processor, "blend", random.nextFloat() * 100.0f);
+                setParameter (h.processor, "page", (float) random.nextInt (3));
+                h.playHead.timeInSamples = random.nextBool() ? std::optional<juce::int64> (random.nextInt (100000))
+                                                             : std::nullopt;
+
+                const int n = 1 + random.nextInt (maxBlock);
+                block.setSize (2, n, false, false, true);
+                for (int c = 0; c < 2; ++c)
+                    block.copyFrom (c, 0, signal[(size_t) c].data(), n);
+
+                AllocationGuard guard;
+                if (random.nextInt (4) == 0)
+                    h.processor.processBlockBypassed (block, midi);
+                else
+                    h.processor.processBlock (block, midi);
+                allocations += guard.allocations();
+            }
+            EXPECT_EQ (allocations, 0u) << rate << " Hz, max block " << maxBlock;
+        }
+    }
+}
+
+TEST (AudioThread, GuardSeesAllocations)
+{
+    AllocationGuard guard;
+    auto vector = std::make_unique<std::vector<int>> (10);
+    EXPECT_GE (guard.allocations(), 2u);
+}

@@ -1,0 +1,183 @@
+#include "support/ProcessorHarness.h"
+
+#include <gtest/gtest.h>
+
+using namespace testing_support;
+
+namespace
+{
+    juce::MemoryBlock saveState (BrazierProcessor& p)
+    {
+        juce::MemoryBlock block;
+        p.getStateInformation (block);
+        return block;
+    }
+
+    void restoreText (BrazierProcessor& p, const juce::String& xmlText)
+    {
+        juce::MemoryBlock block;
+        const auto xml = juce::parseXML (xmlText);
+        ASSERT_NE (xml, nullptr);
+        juce::AudioProcessor::copyXmlToBinary (*xml, block);
+        p.setStateInformation (block.getData(), (int) block.getSize());
+    }
+
+    void expectValues (BrazierProcessor& p, float drive, float blend, float page)
+    {
+        EXPECT_FLOAT_EQ (parameterValue (p, "drive"), drive);
+        EXPECT_FLOAT_EQ (parameterValue (p, "blend"), blend);
+        EXPECT_FLOAT_EQ (parameterValue (p, "page"), page);
+    }
+}
+
+TEST (ProcessorInstance, FreshInstanceAnswersWithFixedValuesAndDefaults)
+{
+    BrazierProcessor p;
+    EXPECT_EQ (p.getName(), "Brazier");
+    EXPECT_EQ (p.getNumPrograms(), 1);
+    EXPECT_EQ (p.getCurrentProgram(), 0);
+    EXPECT_TRUE (p.getProgramName (0).isEmpty());
+    EXPECT_EQ (p.getTailLengthSeconds(), 0.0);
+    EXPECT_FALSE (p.acceptsMidi());
+    EXPECT_FALSE (p.producesMidi());
+    EXPECT_FALSE (p.isMidiEffect());
+    EXPECT_TRUE (p.hasEditor());
+    EXPECT_EQ (p.getBypassParameter(), nullptr);
+    expectValues (p, 0.0f, 100.0f, 0.0f);
+    EXPECT_EQ (p.meterSerial.load(), 0);
+    EXPECT_EQ (p.heat.load(), 0.0f);
+}
+
+TEST (ProcessorInstance, ParametersHaveTheirIdsNamesRangesAndLabels)
+{
+    BrazierProcessor p;
+    const auto& params = p.getParameters();
+    ASSERT_EQ (params.size(), 3);
+
+    struct Expected { const char* id; const char* name; const char* label; };
+    const Expected expected[] = { { "drive", "Drive", "%" }, { "blend", "Blend", "%" }, { "page", "Page", "" } };
+    for (int i = 0; i < 3; ++i)
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (params[i]);
+        ASSERT_NE (ranged, nullptr);
+        EXPECT_EQ (ranged->getParameterID(), expected[i].id);
+        EXPECT_EQ (ranged->getName (100), expected[i].name);
+        EXPECT_EQ (ranged->getLabel(), expected[i].label);
+        EXPECT_EQ (ranged->getVersionHint(), 1);
+    }
+
+    auto& driveRange = p.valueTreeState.getParameter ("drive")->getNormalisableRange();
+    EXPECT_EQ (driveRange.start, 0.0f);
+    EXPECT_EQ (driveRange.end, 100.0f);
+    EXPECT_FLOAT_EQ (driveRange.interval, 0.1f);
+
+    auto* pageParam = dynamic_cast<juce::AudioParameterChoice*> (p.valueTreeState.getParameter ("page"));
+    ASSERT_NE (pageParam, nullptr);
+    EXPECT_EQ (pageParam->choices, juce::StringArray ({ "Rare", "Medium", "Well" }));
+}
+
+TEST (ProcessorInstance, AcceptsOnlyMatchingMonoOrStereoLayouts)
+{
+    BrazierProcessor p;
+    const auto mono = juce::AudioChannelSet::mono();
+    const auto stereo = juce::AudioChannelSet::stereo();
+    const auto none = juce::AudioChannelSet::disabled();
+
+    struct Case { juce::AudioChannelSet in, out; bool accepted; };
+    const Case cases[] = {
+        { mono, mono, true },     { stereo, stereo, true },  { mono, stereo, false },
+        { stereo, mono, false },  { none, stereo, false },   { stereo, none, false },
+        { juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1(), false },
+    };
+    for (const auto& c : cases)
+    {
+        juce::AudioProcessor::BusesLayout layout;
+        layout.inputBuses.add (c.in);
+        layout.outputBuses.add (c.out);
+        EXPECT_EQ (p.isBusesLayoutSupported (layout), c.accepted)
+            << c.in.getDescription() << " -> " << c.out.getDescription();
+    }
+}
+
+TEST (SavedState, RoundTripRestoresExactlyTheSavedValues)
+{
+    BrazierProcessor source;
+    setParameter (source, "drive", 37.4f);
+    setParameter (source, "blend", 62.1f);
+    setParameter (source, "page", 2.0f);
+    const auto block = saveState (source);
+
+    // The framework's binary framing: magic, XML length, text, one zero byte.
+    ASSERT_GT (block.getSize(), 9u);
+    EXPECT_EQ (juce::ByteOrder::littleEndianInt (block.getData()), 0x21324356u);
+    EXPECT_EQ ((size_t) juce::ByteOrder::littleEndianInt (static_cast<const char*> (block.getData()) + 4),
+               block.getSize() - 9);
+
+    BrazierProcessor target;
+    target.setStateInformation (block.getData(), (int) block.getSize());
+    expectValues (target, 37.4f, 62.1f, 2.0f);
+}
+
+TEST (SavedState, UnusableBlocksLeaveParametersUnchanged)
+{
+    juce::MemoryBlock foreign;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML ("<OTHER><PARAM id=\"drive\" value=\"90\"/></OTHER>"), foreign);
+
+    juce::MemoryBlock random (200);
+    juce::Random rng (7);
+    rng.fillBitsRandomly (random.getData(), random.getSize());
+
+    juce::MemoryBlock wrongLength;
+    juce::AudioProcessor::copyXmlToBinary (*juce::parseXML ("<STATE><PARAM id=\"drive\" value=\"90\"/></STATE>"), wrongLength);
+    const int zero = 0;
+    wrongLength.copyFrom (&zero, 4, 4);
+
+    const juce::MemoryBlock cases[] = { {}, juce::MemoryBlock ("\x56\x43\x32\x21\x01", 5), random, foreign, wrongLength };
+    for (const auto& block : cases)
+    {
+        BrazierProcessor p;
+        setParameter (p, "drive", 12.0f);
+        p.setStateInformation (block.getData(), (int) block.getSize());
+        expectValues (p, 12.0f, 100.0f, 0.0f);
+    }
+}
+
+TEST (SavedState, RootTagIsComparedWithoutCase)
+{
+    BrazierProcessor p;
+    restoreText (p, "<state><PARAM id=\"drive\" value=\"55\"/><PARAM id=\"blend\" value=\"20\"/>"
+                    "<PARAM id=\"page\" value=\"1\"/></state>");
+    expectValues (p, 55.0f, 20.0f, 1.0f);
+}
+
+TEST (SavedState, NonFiniteValuesKeepTheCurrentValue)
+{
+    for (const char* bad : { "nan", "inf", "-inf", "NaN" })
+    {
+        BrazierProcessor p;
+        setParameter (p, "drive", 33.0f);
+        setParameter (p, "page", 2.0f);
+        restoreText (p, juce::String ("<STATE><PARAM id=\"drive\" value=\"") + bad
+                            + "\"/><PARAM id=\"blend\" value=\"40\"/><PARAM id=\"page\" value=\"" + bad + "\"/></STATE>");
+        expectValues (p, 33.0f, 40.0f, 2.0f);
+    }
+}
+
+TEST (SavedState, NonFiniteHostValueIsIgnoredByTheBlockLoop)
+{
+    Harness h;
+    setParameter (h.processor, "drive", 50.0f);
+    const auto signal = makeSignal (2, 4096);
+    h.runFixed (signal, 256);
+
+    // A host (or a corrupt automation lane) pushes NaN straight into the cells.
+    for (const char* id : { "drive", "blend", "page" })
+        h.processor.valueTreeState.getParameter (id)->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
+
+    const auto out = h.runFixed (signal, 256);
+    for (const auto& channel : out)
+        for (float x : channel)
+            ASSERT_TRUE (std::isfinite (x));
+    EXPECT_TRUE (std::isfinite (h.processor.heat.load()));
+    EXPECT_TRUE (std::isfinite (h.processor.meterPeak.load()));
+}
