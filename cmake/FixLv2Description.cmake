@@ -61,6 +61,11 @@ remove_text (dsp "the page's port property" "\tlv2:portProperty lv2:enumeration 
 fix_text (dsp "the plug-in's project type"
     "\ta lv2:Plugin ;\n\tdoap:name"
     "\ta lv2:Plugin , doap:Project ;\n\tdoap:name")
+# Hosts derive a parameter's symbol from its URI ("brazier_drive") unless one is
+# stated: state the parameter id, so "drive", "blend" and "page" are the symbols.
+string (REGEX REPLACE "plug:([A-Za-z_][A-Za-z0-9_]*)\n\ta lv2:Parameter ;\n"
+                      "plug:\\1\n\ta lv2:Parameter ;\n\tlv2:symbol \"\\1\" ;\n" dsp "${dsp}")
+string (REGEX REPLACE "(lv2:symbol \"[A-Za-z0-9_]+\" ;\n)(\tlv2:symbol \"[A-Za-z0-9_]+\" ;\n)+" "\\1" dsp "${dsp}")
 string (REGEX REPLACE "foaf:mbox <([^:>]+@[^>]+)>" "foaf:mbox <mailto:\\1>" dsp "${dsp}")
 file (WRITE "${BUNDLE}/dsp.ttl" "${dsp}")
 

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "kiln/ArtStore.h"
+
+namespace kiln
+{
+    // What an editor and its controls draw from: the image sets of the nine standard
+    // art names, a copy of the art documents, the store for any other name and the
+    // editor's design scale. Its pointers are valid while its owner holds the shared
+    // art store cache.
+    struct ArtBundle
+    {
+        ArtBundle() = default;
+        explicit ArtBundle (ArtStore& source);
+
+        // The image set of any art name, or null (always null without a store).
+        ImageSet* find (const juce::String& stem) const;
+
+        // The display scale for image-set drawing: the context's physical pixel
+        // scale times the design scale.
+        float imageScale (juce::Graphics& g) const;
+
+        ImageSet* knob = nullptr;
+        ImageSet* toggle = nullptr;
+        ImageSet* button = nullptr;
+        ImageSet* lamp = nullptr;
+        ImageSet* bezel = nullptr;
+        ImageSet* glyphs = nullptr;
+        ImageSet* panel = nullptr;
+        ImageSet* lettering = nullptr;
+        ImageSet* selector = nullptr;
+        ArtJson json;
+        ArtStore* store = nullptr;
+        float scale = 1.0f;
+    };
+
+    // True when the set exists and holds at least one image.
+    inline bool holdsArt (const ImageSet* set) { return set != nullptr && set->maxScale > 0; }
+
+    // Draws text from the bundle's glyph sheet (equal cells, one per character of
+    // "glyphs.order"), or, without a usable sheet, with the kit's font in
+    // fallbackColour. Returns the drawn width (the area's width for the font path).
+    float drawGlyphText (juce::Graphics& g, const ArtBundle& bundle, const juce::String& text,
+                         juce::Rectangle<float> area, juce::Justification justification, float scale,
+                         juce::Colour fallbackColour);
+}

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "AtomWriter.h"
+#include "BlockPlan.h"
+#include "Changes.h"
+#include "CommandLine.h"
+#include "Parameters.h"
+#include "PortSet.h"
+
+#include <lilv/lilv.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// What happens when during a render, resolved against the plug-in.
+struct Schedule
+{
+    struct TimedChange { std::uint64_t frame; Change change; };
+
+    std::vector<Change> initial;               // before / in the first block
+    std::vector<TimedChange> timed;            // in the block containing the frame
+    std::vector<TimedSwitch> enabledChanges;   // the lv2:enabled port from the block containing the frame
+    std::optional<std::int64_t> transportStart;
+    bool transportEveryBlock = false;
+    std::vector<TransportJump> transportJumps;
+    std::optional<double> tempo;
+    double sampleRate = 48000.0;
+
+    // Sorts the timed lists by frame, keeping the given order for equal frames.
+    void sort();
+
+    // Where the transport is at render frame `frame`, counting jumps up to it.
+    std::int64_t transportAt (std::uint64_t frame) const noexcept;
+};
+
+struct RenderResult
+{
+    std::vector<std::vector<float>> output;   // one per plug-in audio output, as long as the input
+    std::size_t runs = 0;
+    std::size_t allocations = 0;              // counted runs only
+    double runSeconds = 0.0;                  // wall clock inside run()
+    std::uint64_t framesRun = 0;              // including padding
+    bool lostEvents = false;                  // an atom input buffer overflowed
+};
+
+// Feeds an input through an instance block by block: the signal into the audio
+// inputs, scheduled changes into control ports and patch:Set events, transport
+// positions, and reads back what the plug-in reports on its atom output.
+class Renderer
+{
+public:
+    Renderer (LilvInstance* instance, PortSet& ports, UridMap& urids, ParameterView& view);
+
+    // `input` holds one vector per plug-in audio input (all `frames` long).
+    // When `countAllocations`, runs from `warmupBlocks` on are counted.
+    RenderResult render (const std::vector<std::vector<float>>& input, std::uint64_t frames, BlockPlan plan,
+                         const Schedule& schedule, bool countAllocations, int warmupBlocks);
+
+    // Applies control-port changes now, between runs (parameters are left for a block).
+    void applyPortChanges (const std::vector<Change>& changes);
+
+private:
+    struct Event
+    {
+        std::uint32_t offset;
+        const Change* change;        // a patch:Set, or
+        std::int64_t position;       // a transport position when change is null
+    };
+
+    void readReports();
+
+    LilvInstance* instance;
+    PortSet& ports;
+    UridMap& urids;
+    ParameterView& view;
+    AtomWriter writer;
+    std::vector<Event> events;
+};

@@ -1,0 +1,273 @@
+// brazier-host: a small offline LV2 host for rendering, state, bypass,
+// allocation and speed checks of any LV2 plug-in. See --help.
+
+#include "Bench.h"
+#include "Changes.h"
+#include "CommandLine.h"
+#include "Levels.h"
+#include "NumberText.h"
+#include "Renderer.h"
+#include "Session.h"
+#include "StateIO.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+
+namespace
+{
+    Schedule makeSchedule (Session& session)
+    {
+        const auto& s = session.settings;
+        Schedule schedule;
+        for (const auto& set : s.sets)
+            schedule.initial.push_back (resolveChange (set, *session.ports, session.parameters, session.urids));
+        for (const auto& timed : s.timedSets)
+        {
+            if (timed.frame >= session.frames)
+                std::fprintf (stderr, "brazier-host: note: --at %llu is past the end of the input\n",
+                              (unsigned long long) timed.frame);
+            schedule.timed.push_back ({ timed.frame, resolveChange (timed.assignment, *session.ports,
+                                                                    session.parameters, session.urids) });
+        }
+        schedule.enabledChanges = s.enabledChanges;
+        schedule.transportStart = s.transportStart;
+        schedule.transportEveryBlock = s.transportEveryBlock;
+        schedule.transportJumps = s.transportJumps;
+        schedule.tempo = s.tempo;
+        schedule.sampleRate = session.sampleRate;
+        schedule.sort();
+
+        if ((! s.enabledChanges.empty() || s.enabled) && session.ports->roleValue (PortRole::enabled) == nullptr)
+            std::fprintf (stderr, "brazier-host: note: the plug-in has no lv2:enabled port; bypass requests are ignored\n");
+        return schedule;
+    }
+
+    BlockPlan makePlan (const Settings& s)
+    {
+        return s.randomBlocksSeed ? BlockPlan::random (*s.randomBlocksSeed, s.maximumBlock())
+                                  : BlockPlan::fixed (s.blockSize);
+    }
+
+    void printPorts (const PortSet& ports)
+    {
+        for (const auto& info : ports.ports())
+        {
+            std::cout << "port " << info.index << ' ' << info.symbol << ' ' << portKindName (info.kind);
+            switch (info.role)
+            {
+                case PortRole::enabled:      std::cout << " enabled"; break;
+                case PortRole::freeWheeling: std::cout << " free-wheeling"; break;
+                case PortRole::latency:      std::cout << " latency"; break;
+                case PortRole::sideChain:    std::cout << " side-chain"; break;
+                case PortRole::none:         break;
+            }
+            std::cout << '\n';
+        }
+    }
+
+    void printLevels (const char* direction, const std::vector<std::vector<float>>& channels)
+    {
+        for (std::size_t c = 0; c < channels.size(); ++c)
+        {
+            const auto level = measureLevel (channels[c]);
+            std::cout << "level " << direction << ' ' << c << " rms " << formatDb (level.rmsDb)
+                      << " peak " << formatDb (level.peakDb) << '\n';
+        }
+    }
+
+    std::string readWholeFile (const std::string& path)
+    {
+        std::ifstream file (path, std::ios::binary);
+        if (! file)
+            throw HostError (ExitCode::fileError, "cannot read '" + path + "'");
+        return std::string (std::istreambuf_iterator<char> (file), std::istreambuf_iterator<char>());
+    }
+
+    int render (Session& session)
+    {
+        const auto& s = session.settings;
+        session.prepareInput (false);
+        const auto schedule = makeSchedule (session);
+        auto& ports = *session.ports;
+
+        auto instance = session.instantiate();
+        ports.connectAll (instance->get());
+        StateIO state (session.world.get(), session.urids, *session.features, ports);
+
+        std::string error;
+        if (! s.loadStatePath.empty() && ! state.load (instance->get(), s.loadStatePath, s.pluginUri, error))
+            throw HostError (ExitCode::fileError, error);
+
+        if (! s.stateStringFile.empty())
+        {
+            const int status = state.restoreString (instance->get(), s.pluginUri + ":StateString",
+                                                    readWholeFile (s.stateStringFile));
+            std::cout << "state-string-status " << status << '\n';
+        }
+
+        ParameterView view (session.parameters);
+        Renderer renderer (instance->get(), ports, session.urids, view);
+        renderer.applyPortChanges (schedule.initial);
+        if (float* enabled = ports.roleValue (PortRole::enabled); enabled != nullptr && s.enabled)
+            *enabled = *s.enabled;
+
+        instance->activate();
+        auto result = renderer.render (session.input.channels, session.frames, makePlan (s), schedule,
+                                       s.countAllocations, s.warmupBlocks);
+        if (result.lostEvents)
+            std::fprintf (stderr, "brazier-host: warning: some events did not fit the atom input buffer\n");
+
+        if (! s.saveStateDir.empty() && ! state.save (session.plugin, instance->get(), s.saveStateDir, error))
+            throw HostError (ExitCode::fileError, error);
+
+        if (! s.outputFile.empty())
+        {
+            AudioData out;
+            out.sampleRate = (int) std::lround (session.sampleRate);
+            out.channels = std::move (result.output);
+            if (! writeFloatWav (s.outputFile, out, error))
+                throw HostError (ExitCode::fileError, error);
+            result.output = std::move (out.channels);
+        }
+
+        if (s.printLatency)
+        {
+            const float* latency = ports.roleValue (PortRole::latency);
+            std::cout << "latency " << (latency != nullptr ? std::lround (*latency) : 0L) << '\n';
+        }
+        if (s.printLevels)
+        {
+            printLevels ("in", session.input.channels);
+            printLevels ("out", result.output);
+        }
+        if (s.printParams)
+        {
+            for (const auto& info : ports.ports())
+                if (info.kind == PortKind::controlIn || info.kind == PortKind::controlOut)
+                    std::cout << "param " << info.symbol << ' ' << formatFloat (ports.controlValue (info.index)) << '\n';
+            for (const auto& entry : view.entries())
+                std::cout << "param " << entry.name << ' ' << escapeForLine (entry.value) << '\n';
+        }
+        if (s.printState)
+            for (const auto& property : state.properties (instance->get()))
+                std::cout << "state " << property.key << ' ' << escapeForLine (property.text) << '\n';
+
+        instance.reset();
+
+        if (s.countAllocations)
+        {
+            std::cout << "allocations-in-run " << result.allocations << '\n';
+            if (s.requireNoAllocations && result.allocations > 0)
+                return ExitCode::allocations;
+        }
+        return ExitCode::ok;
+    }
+
+    // The input signal written as it is: the demo's dry reference.
+    int writeSignalOnly (const Settings& s)
+    {
+        AudioData audio;
+        std::string error;
+        if (! s.inputFile.empty())
+        {
+            if (! readAudioFile (s.inputFile, audio, error))
+                throw HostError (ExitCode::fileError, error);
+            audio.sampleRate = (int) std::lround (s.rateOr (audio.sampleRate));
+        }
+        else
+        {
+            audio = generatedInput (s, 2, s.rateOr (48000.0), false);
+        }
+        if (! writeFloatWav (s.outputFile, audio, error))
+            throw HostError (ExitCode::fileError, error);
+        return ExitCode::ok;
+    }
+
+    int bench (Session& session)
+    {
+        using Clock = std::chrono::steady_clock;
+        const auto& s = session.settings;
+        if (! s.inputFile.empty() || s.signal)
+            std::fprintf (stderr, "brazier-host: note: --bench always processes pink noise\n");
+
+        session.prepareInput (true);
+        const auto schedule = makeSchedule (session);
+
+        std::vector<double> instantiateMs;
+        for (int i = 0; i < s.benchInstances; ++i)
+        {
+            const auto before = Clock::now();
+            auto instance = session.instantiate();
+            instance->activate();
+            instantiateMs.push_back (std::chrono::duration<double, std::milli> (Clock::now() - before).count());
+        }
+
+        auto& ports = *session.ports;
+        auto instance = session.instantiate();
+        ports.connectAll (instance->get());
+        ParameterView view (session.parameters);
+        Renderer renderer (instance->get(), ports, session.urids, view);
+        renderer.applyPortChanges (schedule.initial);
+        if (float* enabled = ports.roleValue (PortRole::enabled); enabled != nullptr && s.enabled)
+            *enabled = *s.enabled;
+        instance->activate();
+
+        std::vector<double> nsPerFrame;
+        for (int r = 0; r < s.benchRuns; ++r)
+        {
+            const auto result = renderer.render (session.input.channels, session.frames, makePlan (s), schedule, false, 0);
+            if (result.framesRun > 0)
+                nsPerFrame.push_back (result.runSeconds * 1e9 / (double) result.framesRun);
+        }
+
+        const auto instantiation = summarise (instantiateMs);
+        const auto processing = summarise (nsPerFrame);
+        char line[160];
+        std::snprintf (line, sizeof line, "instantiate-ms %.3f\nns-per-frame median %.2f min %.2f\n",
+                       instantiation.median, processing.median, processing.minimum);
+        std::cout << line;
+        return ExitCode::ok;
+    }
+}
+
+int main (int argc, char** argv)
+{
+    try
+    {
+        const Settings settings = parseCommandLine (std::vector<std::string> (argv + 1, argv + argc));
+        if (settings.help)
+        {
+            std::cout << helpText();
+            return ExitCode::ok;
+        }
+
+        if (settings.signalOnly)
+            return writeSignalOnly (settings);
+
+        Session session (settings);
+        if (settings.printPorts)
+            printPorts (*session.ports);
+        const int code = settings.bench ? bench (session) : render (session);
+        std::cout.flush();
+        return code;
+    }
+    catch (const UsageError& e)
+    {
+        std::cerr << "brazier-host: " << e.what() << '\n';
+        return ExitCode::usage;
+    }
+    catch (const HostError& e)
+    {
+        std::cerr << "brazier-host: " << e.what() << '\n';
+        return e.exitCode;
+    }
+    catch (const std::exception& e)
+    {
+        std::cerr << "brazier-host: " << e.what() << '\n';
+        return ExitCode::fileError;
+    }
+}
