@@ -8,6 +8,8 @@
 //   finite FILE                     every sample finite
 //   near A B TOL FROM               |A - B| <= TOL on every sample from frame FROM on
 //   differ A B TOL FROM TO          max |A - B| > TOL somewhere in frames [FROM, TO)
+//   k-level FILE FROM               prints the K-weighted level (ITU-R BS.1770, in LUFS,
+//                                   without gating) of the frames from FROM on
 //
 // Exit status: 0 when the check holds, 1 when it fails, 2 on bad usage or files.
 #include <sndfile.h>
@@ -28,7 +30,7 @@ namespace
         size_t frames() const { return samples.empty() ? 0 : samples[0].size(); }
     };
 
-    bool readWav (const char* path, Audio& audio)
+    bool readWav (const char* path, Audio& audio, int* rate = nullptr)
     {
         SF_INFO info {};
         SNDFILE* file = sf_open (path, SFM_READ, &info);
@@ -40,6 +42,8 @@ namespace
         std::vector<float> interleaved ((size_t) (info.frames * info.channels));
         const auto got = sf_readf_float (file, interleaved.data(), info.frames);
         sf_close (file);
+        if (rate != nullptr)
+            *rate = info.samplerate;
 
         audio.channels = info.channels;
         audio.samples.assign ((size_t) info.channels, std::vector<float> ((size_t) got));
@@ -119,10 +123,53 @@ namespace
         return worst;
     }
 
+    // ITU-R BS.1770 K-weighting: a high shelf then a high-pass, designed for the
+    // file's rate by the bilinear transform, run in double precision.
+    struct Biquad
+    {
+        double b0, b1, b2, a1, a2;
+        double z1 = 0, z2 = 0;
+        double run (double x)
+        {
+            const double y = b0 * x + z1;
+            z1 = b1 * x - a1 * y + z2;
+            z2 = b2 * x - a2 * y;
+            return y;
+        }
+    };
+
+    double kWeightedLevel (const Audio& audio, int rate, size_t from)
+    {
+        const double pi = 3.14159265358979323846;
+        double power = 0.0;
+        for (const auto& channel : audio.samples)
+        {
+            const double k1 = std::tan (pi * 1681.974450955533 / rate), q1 = 0.7071752369554196;
+            const double vh = std::pow (10.0, 3.999843853973347 / 20.0), vb = std::pow (vh, 0.4996667741545416);
+            const double a01 = 1.0 + k1 / q1 + k1 * k1;
+            Biquad shelf { (vh + vb * k1 / q1 + k1 * k1) / a01, 2.0 * (k1 * k1 - vh) / a01,
+                           (vh - vb * k1 / q1 + k1 * k1) / a01, 2.0 * (k1 * k1 - 1.0) / a01,
+                           (1.0 - k1 / q1 + k1 * k1) / a01 };
+            const double k2 = std::tan (pi * 38.13547087602444 / rate), q2 = 0.5003270373238773;
+            const double a02 = 1.0 + k2 / q2 + k2 * k2;
+            Biquad highPass { 1.0, -2.0, 1.0, 2.0 * (k2 * k2 - 1.0) / a02, (1.0 - k2 / q2 + k2 * k2) / a02 };
+
+            double sum = 0.0;
+            for (size_t i = 0; i < channel.size(); ++i)
+            {
+                const double y = highPass.run (shelf.run (channel[i]));
+                if (i >= from)
+                    sum += y * y;
+            }
+            power += sum / (double) std::max<size_t> (1, channel.size() - std::min (from, channel.size()));
+        }
+        return -0.691 + 10.0 * std::log10 (power + 1e-30);
+    }
+
     int usage()
     {
         std::fprintf (stderr, "usage: brazier-wavcheck delayed-equal IN OUT N [FROM] | xcorr-lag IN OUT MAXLAG"
-                              " | finite FILE | near A B TOL FROM | differ A B TOL FROM TO\n");
+                              " | finite FILE | near A B TOL FROM | differ A B TOL FROM TO | k-level FILE FROM\n");
         return 2;
     }
 }
@@ -134,10 +181,16 @@ int main (int argc, char** argv)
     const std::string command = argv[1];
 
     Audio a, b;
-    if (! readWav (argv[2], a))
+    int rate = 0;
+    if (! readWav (argv[2], a, &rate))
         return 2;
     if (command == "finite")
         return allFinite (a);
+    if (command == "k-level" && argc == 4)
+    {
+        std::printf ("k-level %.3f\n", kWeightedLevel (a, rate, (size_t) std::atol (argv[3])));
+        return 0;
+    }
 
     if (argc < 5 || ! readWav (argv[3], b))
         return usage();
