@@ -1,0 +1,77 @@
+#include "kiln/ValueWindow.h"
+
+#include "kiln/Palette.h"
+#include "kiln/ValueDescription.h"
+
+namespace kiln
+{
+    ValueWindow::ValueWindow (const juce::String& name)
+    {
+        setTitle (name);
+        setInterceptsMouseClicks (true, false);
+    }
+
+    void ValueWindow::setText (const juce::String& newText, const juce::String& spoken)
+    {
+        const auto description = valueDescription (*this, spoken.isNotEmpty() ? spoken : newText);
+        if (newText == text && description == getDescription())
+            return;
+
+        text = newText;
+        announceDescription (*this, description);
+        repaint();
+    }
+
+    void ValueWindow::setDimmed (bool shouldBeDimmed)
+    {
+        if (dimmed == shouldBeDimmed)
+            return;
+
+        dimmed = shouldBeDimmed;
+        repaint();
+    }
+
+    void ValueWindow::paint (juce::Graphics& g)
+    {
+        const auto b = getLocalBounds().toFloat();
+        const float scale = bundle != nullptr ? bundle->imageScale (g) : 1.0f;
+
+        bool drewBezel = false;
+        if (bundle != nullptr && bundle->bezel != nullptr && b.getWidth() > 0.0f && b.getHeight() > 0.0f)
+        {
+            const auto& image = bundle->bezel->getImage (scale);
+            if (image.isValid())
+            {
+                g.drawImage (image, b, juce::RectanglePlacement::stretchToFit, false);
+                drewBezel = true;
+            }
+        }
+
+        // Panel art carries its own backing for the readout: no box over it.
+        if (! drewBezel && (bundle == nullptr || ! holdsArt (bundle->panel)))
+        {
+            g.setColour (palette::background.darker (0.4f));
+            g.fillRoundedRectangle (b, 4.0f);
+            g.setColour (palette::outline);
+            g.drawRoundedRectangle ({ b.getX() + 0.5f, b.getY() + 0.5f, juce::jmax (0.0f, b.getWidth() - 1.0f),
+                                      juce::jmax (0.0f, b.getHeight() - 1.0f) },
+                                    4.0f, 1.0f);
+        }
+
+        if (text.isEmpty())
+            return;
+
+        const juce::Rectangle<float> area (b.getX() + 0.06f * b.getWidth(),
+                                           b.getY() + (1.0f - textHeight) * b.getHeight() / 2.0f,
+                                           juce::jmax (0.0f, 0.88f * b.getWidth()),
+                                           juce::jmax (0.0f, textHeight * b.getHeight()));
+        static const ArtBundle noArt;
+        drawGlyphText (g, bundle != nullptr ? *bundle : noArt, text, area, juce::Justification::centred, scale,
+                       dimmed ? palette::textDim : palette::text);
+    }
+
+    std::unique_ptr<juce::AccessibilityHandler> ValueWindow::createAccessibilityHandler()
+    {
+        return createStaticTextHandler (*this);
+    }
+}
