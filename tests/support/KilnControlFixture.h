@@ -1,6 +1,6 @@
 #pragma once
 
-#include <juce_audio_processors/juce_audio_processors.h>
+#include "support/StubProcessor.h"
 
 // Parameters and input for the kit's control tests: a processor whose value tree
 // state holds a choice, a float and an int parameter, and mouse events made
@@ -16,7 +16,7 @@ namespace kiln_testing
         bool isDiscrete() const override { return true; }
     };
 
-    class ParameterProcessor : public juce::AudioProcessor
+    class ParameterProcessor : public StubProcessor
     {
     public:
         static constexpr const char* choiceId = "mode";    // "Low", "Mid", "High"; default "Low"
@@ -35,21 +35,6 @@ namespace kiln_testing
         void setFromHostThread (const juce::String& id, float plain);
 
         const juce::String getName() const override { return "parameters"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0.0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
 
         juce::AudioProcessorValueTreeState state;
     };

@@ -2,6 +2,7 @@
 #include "kiln/Palette.h"
 #include "processor/BrazierProcessor.h"
 #include "support/KilnFixtureArt.h"
+#include "support/StubProcessor.h"
 
 #include "ProductInfo.h"
 
@@ -14,26 +15,7 @@ using kiln_testing::sameColour;
 
 namespace
 {
-    // The least processor an editor can be opened on.
-    struct StubProcessor : juce::AudioProcessor
-    {
-        const juce::String getName() const override { return "stub"; }
-        void prepareToPlay (double, int) override {}
-        void releaseResources() override {}
-        void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
-        double getTailLengthSeconds() const override { return 0.0; }
-        bool acceptsMidi() const override { return false; }
-        bool producesMidi() const override { return false; }
-        juce::AudioProcessorEditor* createEditor() override { return nullptr; }
-        bool hasEditor() const override { return false; }
-        int getNumPrograms() override { return 1; }
-        int getCurrentProgram() override { return 0; }
-        void setCurrentProgram (int) override {}
-        const juce::String getProgramName (int) override { return {}; }
-        void changeProgramName (int, const juce::String&) override {}
-        void getStateInformation (juce::MemoryBlock&) override {}
-        void setStateInformation (const void*, int) override {}
-    };
+    using kiln_testing::StubProcessor;
 
     const kiln::ProductInfo testProduct { "Gizmo", "Acme Sound", "2.3.4", "https://acme.example/plugins" };
 
