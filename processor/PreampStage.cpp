@@ -66,7 +66,7 @@ void PreampStage::prepare (int type, double newSampleRate, int newMaxBlockSize, 
     updateCoefficients (0.0f, 0.0f);
     reset();
     calibrate();
-    loudness.prepare (voicing.type, voicing.inputScale, voicing.maxDriveDb, voicing.driveCurve,
+    loudness.prepare ((StageType) voicing.type, voicing.inputScale, voicing.maxDriveDb, voicing.driveCurve,
                       stageGain, sampleRate, numChannels);
     gainBuffer.assign ((size_t) maxBlockSize, 1.0f);
 }

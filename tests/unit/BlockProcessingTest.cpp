@@ -140,7 +140,12 @@ TEST (BlockLoop, LeavingBypassFadesFromTheDelayedDrySignalToTheWetOne)
         h->processor.prepareToPlay (48000.0, 512);
     }
     const auto out = bypassed.runFixed (signal, length, [&] (int start) { return start < bypassEnd; });
-    const auto wet = reference.runFixed (signal, length);
+    // The loudness model's running statistics and decimation grid start at a stage
+    // reset; leaving bypass resets the stages, so the reference's stages are reset
+    // at the same block by a transport jump (which resets without a fade).
+    const auto wet = reference.runFixed (signal, length, {}, [&] (int start) {
+        reference.playHead.timeInSamples = start < bypassEnd ? start : start + 1000000;
+    });
 
     for (int c = 0; c < 2; ++c)
     {
