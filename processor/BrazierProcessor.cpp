@@ -241,18 +241,28 @@ int BrazierProcessor::prepareDryPath (juce::AudioBuffer<float>& buffer)
 
 void BrazierProcessor::pushDryDelay (const juce::AudioBuffer<float>& source, int chans, int n)
 {
+    // Per sample: the ring takes the input at w, then the output reads the ring at
+    // r = w - latency (wrapped). Done as contiguous runs between wrap points, in
+    // the same write-before-read order, so a latency of 0 is a plain copy.
     const int length = dryDelayRing.getNumSamples();
     const int delay = latencySamples;
 
-    for (int i = 0; i < n; ++i)
+    for (int c = 0; c < chans; ++c)
     {
-        const int w = (dryWriteIndex + i) % length;
-        const int r = (length + ((w - delay) % length)) % length;
-        for (int c = 0; c < chans; ++c)
+        const float* in = source.getReadPointer (c);
+        float* ring = dryDelayRing.getWritePointer (c);
+        float* out = delayedDry.getWritePointer (c);
+
+        for (int i = 0; i < n;)
         {
-            // Writing before reading makes a latency of 0 a plain copy.
-            dryDelayRing.setSample (c, w, source.getSample (c, i));
-            delayedDry.setSample (c, i, dryDelayRing.getSample (c, r));
+            const int w = (dryWriteIndex + i) % length;
+            const int r = (w - delay + length) % length;
+            const int run = std::min ({ n - i, length - w, length - r });
+            // The whole run is written before any of it is read: a read position
+            // inside the run lies `delay` samples behind its write, as per sample.
+            std::copy (in + i, in + i + run, ring + w);
+            std::copy (ring + r, ring + r + run, out + i);
+            i += run;
         }
     }
 

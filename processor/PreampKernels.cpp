@@ -54,13 +54,15 @@ namespace
             PreampStage::AdaaMemory shaper1, shaper2;
             PreampStage::OnePole interStage;
             Stepper<Shaper> stepper1, stepper2;
+            float interStageGain;   // the inter-stage one-pole's g / (1 + g), formed once per block
         };
         Lane lanes[numChannels];
         for (int c = 0; c < numChannels; ++c)
         {
             const auto& ch = stage.channels[c];
             lanes[c] = { block.getChannelPointer ((size_t) c), ch.envelope, ch.envelopeCoef, ch.gridState,
-                         ch.slewPrevious, ch.shaper1, ch.shaper2, ch.interStageHighPass, {}, {} };
+                         ch.slewPrevious, ch.shaper1, ch.shaper2, ch.interStageHighPass, {}, {},
+                         ch.interStageHighPass.g / (1.0f + ch.interStageHighPass.g) };
             lanes[c].stepper1.start (ch.shaper1.prevInput);
             lanes[c].stepper2.start (ch.shaper2.prevInput);
         }
@@ -86,7 +88,12 @@ namespace
                 float y1 = lane.stepper1.step (lane.shaper1, x1);
 
                 if (interStageOn)
-                    y1 = y1 - runOnePoleLowPass (lane.interStage, y1);
+                {
+                    const float v = (y1 - lane.interStage.s) * lane.interStageGain;
+                    const float lp = v + lane.interStage.s;
+                    lane.interStage.s = lp + v;
+                    y1 = y1 - lp;
+                }
 
                 const float x2 = stageGain * y1 + 0.5f * bias;
                 float y2 = lane.stepper2.step (lane.shaper2, x2);

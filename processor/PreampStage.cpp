@@ -169,12 +169,12 @@ void PreampStage::process (juce::AudioBuffer<float>& chunk, float drive, bool li
     // 8: pre gain and pre high-pass.
     for (int c = 0; c < n; ++c)
     {
-        auto& filter = channels[c].preHighPass;
+        OnePoleRun filter (channels[c].preHighPass);
         float* x = chunk.getWritePointer (c);
         for (int i = 0; i < numSamples; ++i)
         {
             const float in = preGain * x[i];
-            x[i] = in - runOnePoleLowPass (filter, in);
+            x[i] = in - filter.lowPass (in);
         }
     }
 
@@ -221,17 +221,18 @@ void PreampStage::runPostFilters (juce::AudioBuffer<float>& chunk, int n, float 
     for (int c = 0; c < n; ++c)
     {
         auto& ch = channels[c];
+        OnePoleRun dcBlocker (ch.dcBlocker), postHighPass (ch.postHighPass), lowPass (ch.lowPass);
         float* x = chunk.getWritePointer (c);
         for (int i = 0; i < numSamples; ++i)
         {
             float y = x[i] * outputScale;
-            y -= runOnePoleLowPass (ch.dcBlocker, y);
-            y -= runOnePoleLowPass (ch.postHighPass, y);
+            y -= dcBlocker.lowPass (y);
+            y -= postHighPass.lowPass (y);
             if (drivePeakOn)
                 y = runPeakingBiquad (ch.drivePeak, y);
             if (fixedPeakOn)
                 y = runPeakingBiquad (ch.fixedPeak, y);
-            x[i] = runOnePoleLowPass (ch.lowPass, y);
+            x[i] = lowPass.lowPass (y);
         }
     }
 }
@@ -272,11 +273,12 @@ void PreampStage::addNoiseFloor (juce::AudioBuffer<float>& chunk, int n, float d
     for (int c = 0; c < n; ++c)
     {
         auto& ch = channels[c];
+        OnePoleRun noiseLowPass (ch.noiseLowPass);
         float* x = chunk.getWritePointer (c);
         for (int i = 0; i < numSamples; ++i)
         {
             const float w = 2.0f * ch.noise.nextFloat() - 1.0f;
-            const float lp = runOnePoleLowPass (ch.noiseLowPass, w);
+            const float lp = noiseLowPass.lowPass (w);
             x[i] = gainBuffer[(size_t) i] * x[i] + amplitude * lp;
         }
     }

@@ -130,6 +130,30 @@ inline float runOnePoleLowPass (PreampStage::OnePole& f, float x) noexcept
     return lp;
 }
 
+// A one-pole set up for a run of samples: g / (1 + g) formed once instead of per
+// sample, the state kept in a local and written back when the run ends.
+class OnePoleRun
+{
+public:
+    explicit OnePoleRun (PreampStage::OnePole& f) noexcept : filter (f), gain (f.g / (1.0f + f.g)), state (f.s) {}
+    ~OnePoleRun() { filter.s = state; }
+    OnePoleRun (const OnePoleRun&) = delete;
+    OnePoleRun& operator= (const OnePoleRun&) = delete;
+
+    float lowPass (float x) noexcept
+    {
+        const float v = (x - state) * gain;
+        const float lp = v + state;
+        state = lp + v;
+        return lp;
+    }
+
+private:
+    PreampStage::OnePole& filter;
+    const float gain;
+    float state;
+};
+
 inline float runPeakingBiquad (PreampStage::PeakingBiquad& f, float x) noexcept
 {
     const float y = f.b0 * x + f.s1;
