@@ -4,6 +4,8 @@
 #include "TransportJump.h"
 
 #include <cmath>
+#include <exception>
+#include <thread>
 
 namespace
 {
@@ -149,12 +151,57 @@ void BrazierProcessor::becomeUnprepared() noexcept
     inputFadeRemaining = 0;
 }
 
+void BrazierProcessor::prepareStages (double fs, int maximumBlock, int numCh)
+{
+    // Each stage's preparation is dominated by its own calibration and touches
+    // nothing shared, so stages 1 and 2 are prepared on helper threads while this
+    // thread prepares stage 0: the tables are the same, the host waits a third as
+    // long. Where a thread cannot be started, its stage is prepared here instead.
+    std::exception_ptr failures[numStages];
+    const auto prepareStage = [&] (int p)
+    {
+        try
+        {
+            stages[p].prepare (p, fs, maximumBlock, numCh);
+        }
+        catch (...)
+        {
+            failures[p] = std::current_exception();
+        }
+    };
+
+    std::thread helpers[numStages];
+    for (int p = 1; p < numStages; ++p)
+    {
+        try
+        {
+            helpers[p] = std::thread (prepareStage, p);
+        }
+        catch (...)
+        {
+            // No thread to be had (resources, memory): prepared below, in turn.
+        }
+    }
+
+    prepareStage (0);
+    for (int p = 1; p < numStages; ++p)
+    {
+        if (helpers[p].joinable())
+            helpers[p].join();
+        else
+            prepareStage (p);
+    }
+
+    for (auto& failure : failures)
+        if (failure != nullptr)
+            std::rethrow_exception (failure);
+}
+
 void BrazierProcessor::prepareEverything (double fs, int maximumBlock)
 {
     const int numCh = std::max (1, getTotalNumOutputChannels());
 
-    for (int p = 0; p < numStages; ++p)
-        stages[p].prepare (p, fs, maximumBlock, numCh);
+    prepareStages (fs, maximumBlock, numCh);
 
     latencySamples = stages[0].oversampler != nullptr
                          ? juce::roundToInt (stages[0].oversampler->getLatencyInSamples())

@@ -61,6 +61,7 @@ private:
     void writeBypassOutput (juce::AudioBuffer<float>& buffer, int ch);
 
     void prepareEverything (double sampleRate, int maximumBlockSize);
+    void prepareStages (double sampleRate, int maximumBlockSize, int numChannels);
     void becomeUnprepared() noexcept;
     void processCurrentStage (juce::AudioBuffer<float>& buffer, int ch, int n) noexcept;
     void crossfadeFromPreviousStage (juce::AudioBuffer<float>& buffer, int ch, int n, float drive) noexcept;
