@@ -72,15 +72,10 @@ void PreampStage::calibrate()
     juce::AudioBuffer<float> noise (numChannels, testLength);
     {
         juce::Random random (908449);
-        float b0 = 0.0f, b1 = 0.0f, b2 = 0.0f;
+        PinkNoiseFilter pink;
         for (int i = 0; i < testLength; ++i)
         {
-            // Three-pole pink filter bank on white noise.
-            const float w = 2.0f * random.nextFloat() - 1.0f;
-            b0 = 0.99765f * b0 + 0.099046f * w;
-            b1 = 0.963f * b1 + 0.2965164f * w;
-            b2 = 0.57f * b2 + 1.0526913f * w;
-            const float sample = b0 + b1 + b2 + 0.1848f * w;
+            const float sample = pink.next (2.0f * random.nextFloat() - 1.0f);
             for (int c = 0; c < numChannels; ++c)
                 noise.setSample (c, i, sample);
         }

@@ -5,6 +5,22 @@
 // The K-weighting the calibration measures with: the ITU-R BS.1770 high shelf
 // (3.9998 dB at 1681.97 Hz) followed by its high-pass (38.13 Hz), designed in
 // single precision at the stage's own rate and run in transposed direct form II.
+// Pink noise from white by a three-pole filter bank, in float, states from 0:
+// the calibration's test signal (and the benchmarks' input).
+struct PinkNoiseFilter
+{
+    float b0 = 0, b1 = 0, b2 = 0;
+
+    // w: a white sample in -1..1.
+    float next (float w) noexcept
+    {
+        b0 = 0.99765f * b0 + 0.099046f * w;
+        b1 = 0.963f * b1 + 0.2965164f * w;
+        b2 = 0.57f * b2 + 1.0526913f * w;
+        return b0 + b1 + b2 + 0.1848f * w;
+    }
+};
+
 struct KWeightingFilters
 {
     struct Section

@@ -2,6 +2,7 @@
 // one stereo frame (one sample on both channels) of processBlock.
 //   brazier-bench --benchmark_filter=Block/48000/512
 #include "processor/BrazierProcessor.h"
+#include "processor/StageCalibration.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,14 +36,12 @@ namespace
         juce::Random random (77);
         for (int c = 0; c < channels; ++c)
         {
-            float b0 = 0, b1 = 0, b2 = 0;
+            PinkNoiseFilter pink;
             for (int i = 0; i < samples; ++i)
             {
                 const float w = 2.0f * random.nextFloat() - 1.0f;
-                b0 = 0.99765f * b0 + 0.099046f * w;
-                b1 = 0.963f * b1 + 0.2965164f * w;
-                b2 = 0.57f * b2 + 1.0526913f * w;
-                buffer.setSample (c, i, useWhiteNoise ? 0.218f * w : 0.0419f * (b0 + b1 + b2 + 0.1848f * w));
+                const float pinkSample = pink.next (w);
+                buffer.setSample (c, i, useWhiteNoise ? 0.218f * w : 0.0419f * pinkSample);
             }
         }
         return buffer;
