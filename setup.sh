@@ -19,7 +19,7 @@ packages=(
     juce-modules-source juce-tools
     lv2-dev lilv-utils liblilv-dev sordi libsndfile1-dev
     libgtest-dev googletest libbenchmark-dev
-    jalv jackd2 xvfb xdotool x11-utils imagemagick sox fonts-dejavu-core
+    jalv jackd2 sox fonts-dejavu-core
 )
 
 install_packages() {
