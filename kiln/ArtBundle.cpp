@@ -1,6 +1,7 @@
 #include "kiln/ArtBundle.h"
 
 #include "kiln/Fonts.h"
+#include "kiln/Palette.h"
 
 namespace kiln
 {
@@ -27,6 +28,24 @@ namespace kiln
     float ArtBundle::imageScale (juce::Graphics& g) const
     {
         return g.getInternalContext().getPhysicalPixelScaleFactor() * scale;
+    }
+
+    void drawReadoutBacking (juce::Graphics& g, const ArtBundle* bundle, juce::Rectangle<float> area,
+                             float cornerRadius)
+    {
+        if (bundle != nullptr && bundle->bezel != nullptr
+            && bundle->bezel->draw (g, area, bundle->imageScale (g), juce::RectanglePlacement::stretchToFit))
+            return;
+
+        if (bundle != nullptr && holdsArt (bundle->panel))
+            return;
+
+        g.setColour (palette::background.darker (0.4f));
+        g.fillRoundedRectangle (area, cornerRadius);
+        g.setColour (palette::outline);
+        g.drawRoundedRectangle ({ area.getX() + 0.5f, area.getY() + 0.5f, juce::jmax (0.0f, area.getWidth() - 1.0f),
+                                  juce::jmax (0.0f, area.getHeight() - 1.0f) },
+                                cornerRadius, 1.0f);
     }
 
     namespace

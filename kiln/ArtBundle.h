@@ -37,6 +37,19 @@ namespace kiln
     // True when the set exists and holds at least one image.
     inline bool holdsArt (const ImageSet* set) { return set != nullptr && set->maxScale > 0; }
 
+    // The frame of a button strip to show: off, on (or pressed) and, on a strip of
+    // three or more, hovered while off.
+    inline int buttonFrame (int frames, bool on, bool hovered)
+    {
+        const int frame = on ? 1 : (frames > 2 && hovered ? 2 : 0);
+        return juce::jmin (frame, frames - 1);
+    }
+
+    // The backing of a readout or lane: the "bezel" art stretched over the area;
+    // nothing where panel art carries its own backing; else a dark rounded box.
+    void drawReadoutBacking (juce::Graphics& g, const ArtBundle* bundle, juce::Rectangle<float> area,
+                             float cornerRadius);
+
     // Draws text from the bundle's glyph sheet (equal cells, one per character of
     // "glyphs.order"), or, without a usable sheet, with the kit's font in
     // fallbackColour. Returns the drawn width (the area's width for the font path).

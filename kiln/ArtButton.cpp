@@ -25,12 +25,9 @@ namespace kiln
             return;
         }
 
-        // Frames: off, on (or pressed) and, on a strip of three or more, hovered while off.
         const int frames = bundle->json.frameCount ("button", 2);
-        int frame = shouldDrawButtonAsDown || getToggleState() ? 1 : 0;
-        if (frames > 2 && shouldDrawButtonAsHighlighted && frame == 0)
-            frame = 2;
-        frame = juce::jmin (frame, frames - 1);
+        const int frame = buttonFrame (frames, shouldDrawButtonAsDown || getToggleState(),
+                                       shouldDrawButtonAsHighlighted);
 
         const auto r = getLocalBounds().toFloat();
         const float scale = bundle->imageScale (g);

@@ -46,10 +46,13 @@ namespace kiln
             s = s.dropLastCharacters (2);
         }
 
+        if (s.isEmpty())
+            return false;
+
         ext = id.substring (underscore + 1).toLowerCase();
         scale = parsedScale;
         stem = s;
-        return s.isNotEmpty();
+        return true;
     }
 
     //==============================================================================

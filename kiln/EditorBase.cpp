@@ -90,9 +90,7 @@ namespace kiln
 
     juce::Rectangle<int> EditorBase::getContentBounds() const
     {
-        const auto content = bundle.json.query ("layout.content");
-        const auto* contentArray = content.getArray();
-        if (holdsArt (bundle.panel) || (contentArray != nullptr && contentArray->size() >= 4))
+        if (holdsArt (bundle.panel) || bundle.json.hasLayoutRect ("content"))
             return layoutBounds ("content", juce::Rectangle<int> (12, 30, designWidth - 24, designHeight - 42).toFloat());
 
         const float s = getDesignScale();
@@ -106,13 +104,8 @@ namespace kiln
 
     juce::Rectangle<int> EditorBase::getLogoBounds() const
     {
-        if (holdsArt (bundle.panel))
-        {
-            const auto entry = bundle.json.query ("layout.logo");
-            const auto* array = entry.getArray();
-            if (array != nullptr && array->size() >= 4)
-                return layoutBounds ("logo", {});
-        }
+        if (holdsArt (bundle.panel) && bundle.json.hasLayoutRect ("logo"))
+            return layoutBounds ("logo", {});
 
         const float s = getDesignScale();
         const auto area = getDesignArea();
@@ -159,16 +152,9 @@ namespace kiln
             return;
 
         const float scale = bundle.imageScale (g);
-        const auto& panelImage = bundle.panel->getImage (scale);
-        if (panelImage.isValid())
-            g.drawImage (panelImage, area, juce::RectanglePlacement::stretchToFit);
-
+        bundle.panel->draw (g, area, scale, juce::RectanglePlacement::stretchToFit);
         if (holdsArt (bundle.lettering))
-        {
-            const auto& letteringImage = bundle.lettering->getImage (scale);
-            if (letteringImage.isValid())
-                g.drawImage (letteringImage, area, juce::RectanglePlacement::stretchToFit);
-        }
+            bundle.lettering->draw (g, area, scale, juce::RectanglePlacement::stretchToFit);
     }
 
     void EditorBase::paintHeader (juce::Graphics& g)
@@ -255,12 +241,7 @@ namespace kiln
                   juce::jmax (0.0f, r.getWidth() - 2.0f * inset), juce::jmax (0.0f, r.getHeight() - 2.0f * inset) };
         }
 
-        if (r.getWidth() > 0.0f && r.getHeight() > 0.0f)
-        {
-            const auto& image = art->getImage (bundle->imageScale (g));
-            if (image.isValid())
-                g.drawImage (image, r, juce::RectanglePlacement::stretchToFit);
-        }
+        art->draw (g, r, bundle->imageScale (g), juce::RectanglePlacement::stretchToFit);
 
         if (shouldDrawButtonAsHighlighted && ! shouldDrawButtonAsDown)
         {

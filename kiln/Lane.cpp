@@ -67,34 +67,10 @@ namespace kiln
         repaint();
     }
 
-    void Lane::paintBackground (juce::Graphics& g, juce::Rectangle<float> b)
-    {
-        if (bundle != nullptr && bundle->bezel != nullptr && b.getWidth() > 0.0f && b.getHeight() > 0.0f)
-        {
-            const auto& image = bundle->bezel->getImage (bundle->imageScale (g));
-            if (image.isValid())
-            {
-                g.drawImage (image, b, juce::RectanglePlacement::stretchToFit, false);
-                return;
-            }
-        }
-
-        // Panel art carries the lane's backing.
-        if (bundle != nullptr && holdsArt (bundle->panel))
-            return;
-
-        g.setColour (palette::background.darker (0.4f));
-        g.fillRoundedRectangle (b, 3.0f);
-        g.setColour (palette::outline);
-        g.drawRoundedRectangle ({ b.getX() + 0.5f, b.getY() + 0.5f, juce::jmax (b.getWidth() - 1.0f, 0.0f),
-                                  juce::jmax (b.getHeight() - 1.0f, 0.0f) },
-                                3.0f, 1.0f);
-    }
-
     void Lane::paint (juce::Graphics& g)
     {
         const auto b = getLocalBounds().toFloat();
-        paintBackground (g, b);
+        drawReadoutBacking (g, bundle, b, 3.0f);
 
         const float inset = 0.22f * b.getHeight();
         const float iw = juce::jmax (b.getWidth() - 2.0f * inset, 0.0f);

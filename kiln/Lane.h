@@ -52,8 +52,6 @@ namespace kiln
         std::unique_ptr<juce::AccessibilityHandler> createAccessibilityHandler() override;
 
     private:
-        void paintBackground (juce::Graphics& g, juce::Rectangle<float> b);
-
         const ArtBundle* bundle = nullptr;
         float value = 0.0f;
         bool bipolar = false;

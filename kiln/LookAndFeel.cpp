@@ -39,11 +39,8 @@ namespace kiln
         if (bundle != nullptr && holdsArt (bundle->button))
         {
             const int n = bundle->json.frameCount ("button", 2);
-            const bool on = shouldDrawButtonAsDown || button.getToggleState();
-            int frame = on ? 1 : 0;
-            if (n > 2 && shouldDrawButtonAsHighlighted)
-                frame = on ? 1 : 2;
-            frame = juce::jmin (frame, n - 1);
+            const int frame = buttonFrame (n, shouldDrawButtonAsDown || button.getToggleState(),
+                                           shouldDrawButtonAsHighlighted);
             if (bundle->button->drawFrame (g, b, bundle->imageScale (g), frame, n))
                 return;
         }
@@ -132,13 +129,12 @@ namespace kiln
             return false;
 
         const auto name = slider.getProperties().getWithDefault (kilnKnobArt, "knob").toString();
-        auto* set = bundle->store->find (name);
+        auto* set = bundle->find (name);
         if (! holdsArt (set))
             return false;
 
         const float scale = bundle->imageScale (g);
-        const auto frames = bundle->json.query ("frames." + name);
-        const int n = frames.isVoid() ? 1 : juce::jmax (1, (int) frames);
+        const int n = bundle->json.frameCount (name, 1);
 
         juce::Rectangle<float> drawnArea;
         if (n > 1)
@@ -149,29 +145,11 @@ namespace kiln
         }
         else
         {
-            const float radius = juce::jmin (area.getWidth(), area.getHeight()) / 2.0f;
-            const float diameter = 2.0f * radius;
-            if (diameter <= 0.0f)
+            // One image, rotated to the value in the largest square that fits.
+            const float diameter = juce::jmin (area.getWidth(), area.getHeight());
+            drawnArea = juce::Rectangle<float> (diameter, diameter).withCentre (area.getCentre());
+            if (! set->drawRotated (g, drawnArea, scale, angle))
                 return false;
-
-            const auto& image = set->getImage (scale);
-            if (! image.isValid() || image.getWidth() < 1)
-                return false;
-
-            const float imageWidth = (float) image.getWidth();
-            const float k = diameter / imageWidth;
-            const auto centre = area.getCentre();
-            const auto transform = juce::AffineTransform::translation (-imageWidth * 0.5f,
-                                                                       -(float) image.getHeight() * 0.5f)
-                                       .scaled (k, k)
-                                       .rotated (angle)
-                                       .translated (centre.x, centre.y);
-            {
-                juce::Graphics::ScopedSaveState state (g);
-                g.setImageResamplingQuality (juce::Graphics::highResamplingQuality);
-                g.drawImageTransformed (image, transform, false);
-            }
-            drawnArea = { centre.x - radius, centre.y - radius, diameter, diameter };
         }
 
         if (! slider.isEnabled())

@@ -35,10 +35,7 @@ namespace kiln
         if (! hasArt())
             return false;
 
-        int frames = juce::jmax (1, getNumItems());
-        const auto entry = bundle->json.query ("frames." + artName);
-        if (! entry.isVoid())
-            frames = juce::jmax (1, (int) entry);
+        const int frames = bundle->json.frameCount (artName, juce::jmax (1, getNumItems()));
 
         const int frame = juce::jmin (frames - 1, juce::jmax (0, getSelectedItemIndex()));
         return bundle->find (artName)->drawFrame (g, getLocalBounds().toFloat(), bundle->imageScale (g), frame,

@@ -36,27 +36,7 @@ namespace kiln
         const auto b = getLocalBounds().toFloat();
         const float scale = bundle != nullptr ? bundle->imageScale (g) : 1.0f;
 
-        bool drewBezel = false;
-        if (bundle != nullptr && bundle->bezel != nullptr && b.getWidth() > 0.0f && b.getHeight() > 0.0f)
-        {
-            const auto& image = bundle->bezel->getImage (scale);
-            if (image.isValid())
-            {
-                g.drawImage (image, b, juce::RectanglePlacement::stretchToFit, false);
-                drewBezel = true;
-            }
-        }
-
-        // Panel art carries its own backing for the readout: no box over it.
-        if (! drewBezel && (bundle == nullptr || ! holdsArt (bundle->panel)))
-        {
-            g.setColour (palette::background.darker (0.4f));
-            g.fillRoundedRectangle (b, 4.0f);
-            g.setColour (palette::outline);
-            g.drawRoundedRectangle ({ b.getX() + 0.5f, b.getY() + 0.5f, juce::jmax (0.0f, b.getWidth() - 1.0f),
-                                      juce::jmax (0.0f, b.getHeight() - 1.0f) },
-                                    4.0f, 1.0f);
-        }
+        drawReadoutBacking (g, bundle, b, 4.0f);
 
         if (text.isEmpty())
             return;

@@ -61,22 +61,17 @@ TEST (KilnResourceIds, SplitIntoStemDensityAndExtension)
     }
 }
 
-TEST (KilnResourceIds, IdsWithoutStemAreRejected)
+TEST (KilnResourceIds, IdsWithoutStemAreRejectedLeavingTheOutputsAlone)
 {
     for (const char* id : { "_2x_png", "_png", "png", "" })
     {
         juce::String stem ("untouched"), ext ("untouched");
         int scale = 7;
         EXPECT_FALSE (kiln::parseResourceId (id, stem, scale, ext)) << id;
+        EXPECT_EQ (stem, "untouched") << id;
+        EXPECT_EQ (scale, 7) << id;
+        EXPECT_EQ (ext, "untouched") << id;
     }
-
-    // Without any usable underscore the outputs are left alone.
-    juce::String stem ("untouched"), ext ("untouched");
-    int scale = 7;
-    EXPECT_FALSE (kiln::parseResourceId ("png", stem, scale, ext));
-    EXPECT_EQ (stem, "untouched");
-    EXPECT_EQ (scale, 7);
-    EXPECT_EQ (ext, "untouched");
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #include "kiln/EditorBase.h"
 #include "kiln/Palette.h"
 #include "processor/BrazierProcessor.h"
+#include "support/KilnControlFixture.h"
 #include "support/KilnFixtureArt.h"
 #include "support/StubProcessor.h"
 
@@ -12,6 +13,7 @@ using kiln_testing::densityColours;
 using kiln_testing::FixtureArt;
 using kiln_testing::pumpUntil;
 using kiln_testing::sameColour;
+using kiln_testing::snapshot;
 
 namespace
 {
@@ -42,11 +44,6 @@ namespace
 
         juce::Rectangle<int> lastContent;
     };
-
-    juce::Image snapshot (juce::Component& component, float scale = 1.0f)
-    {
-        return component.createComponentSnapshot (component.getLocalBounds(), true, scale);
-    }
 
     kiln::ArtSource noArt()
     {
