@@ -1,5 +1,4 @@
 #include "LoudnessModel.h"
-#include "ShaperFunctions.h"
 
 #include <cmath>
 
@@ -265,7 +264,7 @@ void LoudnessModel::runPass (const juce::AudioBuffer<float>& block, int n, bool 
     blockInputSum = inputSum;
     for (int k = 0; k < numPoints; ++k)
         blockPointSum[k] = sums[k];
-    blockPredictedSum = live ? predictedSum : 0.0f;
+    blockPredictedSum = predictedSum;   // only a live pass predicts
 }
 
 void LoudnessModel::measureOutput (const juce::AudioBuffer<float>& block, int numBlockChannels) noexcept

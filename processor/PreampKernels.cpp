@@ -8,26 +8,7 @@
 // switches hoisted.
 namespace
 {
-    constexpr float stageGain = 1.6f;   // gain between the two shapers
-
-    // One shaper's ADAA step with whatever it carries between samples inside a
-    // block (Rare: the reciprocal it shares with the next step).
-    template <typename Shaper>
-    struct Stepper
-    {
-        void start (float) noexcept {}
-        float step (PreampStage::AdaaMemory& m, float x) noexcept { return brazier::shaper::adaaStep<Shaper> (m, x); }
-        void finish (PreampStage::AdaaMemory&) noexcept {}
-    };
-
-    template <>
-    struct Stepper<brazier::shaper::Rare>
-    {
-        brazier::shaper::Rare::Cache cache;
-        void start (float prevInput) noexcept { cache = brazier::shaper::Rare::cacheFor (prevInput); }
-        float step (PreampStage::AdaaMemory& m, float x) noexcept { return brazier::shaper::adaaStep (m, x, cache); }
-        void finish (PreampStage::AdaaMemory& m) noexcept { brazier::shaper::finishRareBlock (m); }
-    };
+    using brazier::shaper::Stepper;
 
     // Channels run side by side, sample by sample: each sample's chain is a
     // sequence of dependent divisions, and two independent chains keep the core
@@ -95,7 +76,7 @@ namespace
                     y1 = y1 - lp;
                 }
 
-                const float x2 = stageGain * y1 + 0.5f * bias;
+                const float x2 = PreampStage::stageGain * y1 + 0.5f * bias;
                 float y2 = lane.stepper2.step (lane.shaper2, x2);
 
                 if (slewOn)

@@ -5,7 +5,6 @@
 namespace
 {
     constexpr float pi = juce::MathConstants<float>::pi;
-    constexpr float stageGain = 1.6f;   // gain between the two shapers
 }
 
 float onePoleCoefficient (float cornerHz, float rate, float floorHz) noexcept
@@ -119,6 +118,24 @@ void PreampStage::updateCoefficients (float drive, float level) noexcept
     }
 }
 
+void PreampStage::setKernelDrive (float drive) noexcept
+{
+    const float u = std::pow (juce::jlimit (0.0f, 1.0f, drive), voicing.driveCurve);
+    shapedDrive = u;
+    gridAmount = u * u * voicing.gridDepth;
+    slewStep = voicing.slewFactor > 0 ? ((1.0f - u) * 20.0f + 1.0f) * voicing.slewFactor : 0.0f;
+}
+
+void PreampStage::shape (juce::dsp::AudioBlock<float>& block, int n) noexcept
+{
+    if (voicing.type == StageType::rare)
+        shapeRare (block, n);
+    else if (voicing.type == StageType::medium)
+        shapeMedium (block, n);
+    else
+        shapeWell (block, n);
+}
+
 void PreampStage::process (juce::AudioBuffer<float>& chunk, float drive, bool live) noexcept
 {
     const int n = std::min (numChannels, chunk.getNumChannels());
@@ -127,10 +144,8 @@ void PreampStage::process (juce::AudioBuffer<float>& chunk, float drive, bool li
         return;
 
     // 1-3: shaped drive and the gains around the kernel.
-    const float u = std::pow (juce::jlimit (0.0f, 1.0f, drive), voicing.driveCurve);
-    shapedDrive = u;
-    gridAmount = u * u * voicing.gridDepth;
-    slewStep = voicing.slewFactor > 0 ? ((1.0f - u) * 20.0f + 1.0f) * voicing.slewFactor : 0.0f;
+    setKernelDrive (drive);
+    const float u = shapedDrive;
     const float preGain = decibelsToGainOrZero (u * voicing.maxDriveDb) * voicing.inputScale;
     const float outputScale = (1.0f - 0.1f * thermal * voicing.thermalAmount) / (stageGain * voicing.inputScale);
 
@@ -181,12 +196,7 @@ void PreampStage::process (juce::AudioBuffer<float>& chunk, float drive, bool li
     // 9-11: the kernel at the doubled rate.
     juce::dsp::AudioBlock<float> block (chunk.getArrayOfWritePointers(), (size_t) n, (size_t) numSamples);
     auto up = oversampler->processSamplesUp (block);
-    if (voicing.type == StageType::rare)
-        shapeRare (up, n);
-    else if (voicing.type == StageType::medium)
-        shapeMedium (up, n);
-    else
-        shapeWell (up, n);
+    shape (up, n);
     oversampler->processSamplesDown (block);
 
     runPostFilters (chunk, n, outputScale);

@@ -64,6 +64,7 @@ public:
     };
 
     static constexpr int makeupTableSize = 48;
+    static constexpr float stageGain = 1.6f;   // gain between the two shapers
 
     PreampStage() = default;
     ~PreampStage() = default;
@@ -81,6 +82,11 @@ public:
     // Any length: clears the slew counters, then runs maxBlockSize chunks.
     void processInChunks (juce::AudioBuffer<float>& buffer, float drive, bool live) noexcept;
 
+    // The kernel's values for a chunk at this Drive (0..1): shapedDrive, gridAmount
+    // and slewStep.
+    void setKernelDrive (float drive) noexcept;
+    // This circuit's kernel on the first n channels of an oversampled block.
+    void shape (juce::dsp::AudioBlock<float>& block, int n) noexcept;
     void shapeRare (juce::dsp::AudioBlock<float>& block, int n) noexcept;
     void shapeMedium (juce::dsp::AudioBlock<float>& block, int n) noexcept;
     void shapeWell (juce::dsp::AudioBlock<float>& block, int n) noexcept;
@@ -121,17 +127,9 @@ private:
 // turned into a one-pole coefficient.
 float onePoleCoefficient (float cornerHz, float rate, float floorHz = 5.0f) noexcept;
 
-// Per sample: v = (x - s) g / (1 + g); lp = v + s; s = lp + v. Returns lp.
-inline float runOnePoleLowPass (PreampStage::OnePole& f, float x) noexcept
-{
-    const float v = (x - f.s) * f.g / (1.0f + f.g);
-    const float lp = v + f.s;
-    f.s = lp + v;
-    return lp;
-}
-
-// A one-pole set up for a run of samples: g / (1 + g) formed once instead of per
-// sample, the state kept in a local and written back when the run ends.
+// A one-pole low-pass set up for a run of samples: per sample
+// v = (x - s) g / (1 + g); lp = v + s; s = lp + v, with g / (1 + g) formed once
+// instead of per sample and the state kept in a local, written back when the run ends.
 class OnePoleRun
 {
 public:

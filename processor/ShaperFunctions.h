@@ -5,8 +5,8 @@
 #include <cstring>
 
 // The three circuits' static shapers f, their antiderivatives F (F(0) = 0) and the
-// first-order antiderivative anti-aliasing (ADAA) step built on them. Shared by the
-// stage's kernels and by the loudness model's prediction.
+// first-order antiderivative anti-aliasing (ADAA) step built on them, for the
+// stage's kernels.
 //
 // The ADAA step is y = (F(x) - F(p)) / (x - p), the mean of f over [p, x], with the
 // shaper at the midpoint when |x - p| < 1e-5. Formed naively in single precision
@@ -19,8 +19,7 @@
 //            r = d / (1 + b); log1p (r) / r comes from its series when |r| is small;
 //            opposite signs or |r| >= 1/2: the plain quotient, whose step is then large
 //            enough for it to be accurate. Rare's log1p is an inline one (within 1.3
-//            ulps); inside a block the kernel evaluates F only where that plain
-//            quotient needs it.
+//            ulps), and F is evaluated only where that plain quotient needs it.
 //  - Medium: y = (x + p) / (sqrt (1 + x^2) + sqrt (1 + p^2)).
 //  - Well:   the cubic part and the linear part beyond the knees apart, each as a
 //            difference that factors exactly (see Well::quotient).
@@ -81,8 +80,9 @@ namespace brazier::shaper
             return a - log1pFrom (a, u, 1.0f / u);
         }
 
-        // (F(x) - F(p)) / (x - p) for |x - p| >= the threshold; fx = F(x), fp = F(p).
-        static float quotient (float x, float p, float fx, float fp, const Cache& previous) noexcept
+        // (F(x) - F(p)) / (x - p) for |x - p| >= the threshold, with `previous` the
+        // cache of p. F is evaluated only on the plain-quotient path.
+        static float quotient (float x, float p, const Cache& previous) noexcept
         {
             const float a = std::abs (x);
             const float b = std::abs (p);
@@ -91,7 +91,7 @@ namespace brazier::shaper
             // Opposite signs, or a step of half the scale 1 + b or more: the plain
             // quotient, whose rounding error is then a few ulps of the result.
             if ((x >= 0.0f) != (p >= 0.0f) || std::abs (r) >= 0.5f)
-                return (fx - fp) / (x - p);
+                return (F (x) - F (p)) / (x - p);
 
             float logRatio;   // log1p (r) / r
             if (std::abs (r) < 0.0625f)
@@ -112,11 +112,6 @@ namespace brazier::shaper
             }
             const float y = 1.0f - logRatio * previous.inverse;
             return x >= 0.0f ? y : -y;
-        }
-
-        static float quotient (float x, float p, float fx, float fp) noexcept
-        {
-            return quotient (x, p, fx, fp, cacheFor (p));
         }
     };
 
@@ -180,29 +175,15 @@ namespace brazier::shaper
         return y;
     }
 
-    // The same step for Rare inside a block, with the same results: the reciprocal
-    // 1 / (1 + |prevInput|) is carried in `cache` (start it with
-    // Rare::cacheFor (m.prevInput)), and F is evaluated only where the quotient
-    // needs it. Call finishRareBlock at the end of the block, which stores
-    // F(prevInput) in the memory, so the memory holds {x, F(x)} between blocks.
+    // The same step for Rare: the reciprocal 1 / (1 + |prevInput|) is carried in
+    // `cache` (start it with Rare::cacheFor (m.prevInput)), and F is evaluated only
+    // where the quotient needs it. Call finishRareBlock at the end of a run, which
+    // stores F(prevInput), so the memory holds {x, F(x)} between blocks.
     template <typename Memory>
     inline float adaaStep (Memory& m, float x, Rare::Cache& cache) noexcept
     {
         const float p = m.prevInput;
-        const float dx = x - p;
-        float y;
-        if (std::abs (dx) < adaaThreshold)
-        {
-            y = Rare::f ((x + p) * 0.5f);
-        }
-        else
-        {
-            const float r = (std::abs (x) - std::abs (p)) * cache.inverse;
-            if ((x >= 0.0f) != (p >= 0.0f) || std::abs (r) >= 0.5f)
-                y = (Rare::F (x) - Rare::F (p)) / dx;
-            else
-                y = Rare::quotient (x, p, 0.0f, 0.0f, cache);
-        }
+        const float y = std::abs (x - p) < adaaThreshold ? Rare::f ((x + p) * 0.5f) : Rare::quotient (x, p, cache);
         m.prevInput = x;
         cache.inverse = 1.0f / (1.0f + std::abs (x));
         return y;
@@ -213,4 +194,28 @@ namespace brazier::shaper
     {
         m.prevIntegral = Rare::F (m.prevInput);
     }
+
+    // One shaper's ADAA step over a run of samples with whatever it carries between
+    // them (Rare: the reciprocal it shares with the next step): start with the
+    // memory's previous input, step each sample, finish at the end of the run.
+    template <typename Shaper>
+    struct Stepper
+    {
+        void start (float) noexcept {}
+        template <typename Memory>
+        float step (Memory& m, float x) noexcept { return adaaStep<Shaper> (m, x); }
+        template <typename Memory>
+        void finish (Memory&) noexcept {}
+    };
+
+    template <>
+    struct Stepper<Rare>
+    {
+        Rare::Cache cache;
+        void start (float prevInput) noexcept { cache = Rare::cacheFor (prevInput); }
+        template <typename Memory>
+        float step (Memory& m, float x) noexcept { return adaaStep (m, x, cache); }
+        template <typename Memory>
+        void finish (Memory& m) noexcept { finishRareBlock (m); }
+    };
 }

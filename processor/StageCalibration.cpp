@@ -9,14 +9,6 @@ namespace
     constexpr int measureStart = 2048;   // lets the noise filter and the stage settle
     constexpr int measureLength = 4096;
     constexpr float testRms = 0.1259f;   // -18 dBFS
-
-    inline float runSection (KWeightingFilters::Section& f, float x) noexcept
-    {
-        const float y = f.b0 * x + f.s1;
-        f.s1 = f.b1 * x - f.a1 * y + f.s2;
-        f.s2 = f.b2 * x - f.a2 * y;
-        return y;
-    }
 }
 
 KWeightingFilters designKWeighting (float fs) noexcept
@@ -57,7 +49,7 @@ float measureKWeightedRms (KWeightingFilters& filters, const juce::AudioBuffer<f
     double sum = 0.0;
     for (int i = startSample; i < startSample + numSamples; ++i)
     {
-        const float z = runSection (filters.highPass, runSection (filters.shelf, x[i]));
+        const float z = filters.process (x[i]);
         sum += (double) z * (double) z;
     }
     return (float) std::sqrt (sum / std::max (numSamples, 1));
@@ -69,34 +61,29 @@ float measureKWeightedRms (KWeightingFilters& filters, const juce::AudioBuffer<f
 // preparation time only; allocates its two buffers.
 void PreampStage::calibrate()
 {
-    juce::AudioBuffer<float> noise (numChannels, testLength);
+    // Every channel would carry the same noise, the chain runs its channels
+    // independently (the level detector takes the largest channel RMS) and only
+    // channel 0 is measured, so one channel gives the very same table at half the
+    // cost of running all of them.
+    juce::AudioBuffer<float> noise (1, testLength);
     {
         juce::Random random (908449);
         PinkNoiseFilter pink;
+        float* x = noise.getWritePointer (0);
         for (int i = 0; i < testLength; ++i)
-        {
-            const float sample = pink.next (2.0f * random.nextFloat() - 1.0f);
-            for (int c = 0; c < numChannels; ++c)
-                noise.setSample (c, i, sample);
-        }
+            x[i] = pink.next (2.0f * random.nextFloat() - 1.0f);
 
-        const float* x = noise.getReadPointer (0);
         double sum = 0.0;
         for (int i = measureStart; i < measureStart + measureLength; ++i)
             sum += (double) (x[i] * x[i]);
         const auto rms = (float) std::sqrt (sum / measureLength);
         if (rms > 1.0e-9f)
-            for (int c = 0; c < numChannels; ++c)
-                juce::FloatVectorOperations::multiply (noise.getWritePointer (c), testRms / rms, testLength);
+            juce::FloatVectorOperations::multiply (x, testRms / rms, testLength);
     }
 
     auto filters = designKWeighting ((float) sampleRate);
     const float reference = measureKWeightedRms (filters, noise, measureStart, measureLength);
 
-    // Only channel 0 is measured, and the chain runs its channels independently
-    // (the level detector takes the largest channel RMS, and every channel carries
-    // the same noise), so channel 0 alone gives the very same table at half the
-    // cost of running both.
     juce::AudioBuffer<float> work (1, testLength);
     for (int t = 0; t < makeupTableSize; ++t)
     {

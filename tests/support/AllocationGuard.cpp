@@ -1,5 +1,6 @@
 #include "AllocationGuard.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -16,12 +17,21 @@ namespace
 
     thread_local ThreadCounters counters;
 
+    // Failure injection across threads (work the code under test hands to helpers).
+    std::atomic<bool> processFailing { false };
+    std::atomic<std::size_t> processFailAt { 0 };
+    std::atomic<std::size_t> processAttempts { 0 };
+
     void* allocate (std::size_t size, std::size_t alignment)
     {
         if (counters.counting)
             ++counters.count;
 
         if (counters.failing && counters.attempts++ >= counters.failAt)
+            throw std::bad_alloc();
+
+        if (processFailing.load (std::memory_order_relaxed)
+            && processAttempts.fetch_add (1, std::memory_order_relaxed) >= processFailAt.load (std::memory_order_relaxed))
             throw std::bad_alloc();
 
         if (size == 0)
@@ -67,15 +77,35 @@ namespace testing_support
     AllocationGuard::~AllocationGuard() noexcept { counters.counting = false; }
     std::size_t AllocationGuard::allocations() const noexcept { return counters.count; }
 
-    AllocationFailure::AllocationFailure (std::size_t failingAllocation) noexcept
+    AllocationFailure::AllocationFailure (std::size_t failingAllocation, Scope failureScope) noexcept
+        : scope (failureScope)
     {
-        counters.attempts = 0;
-        counters.failAt = failingAllocation;
-        counters.failing = true;
+        if (scope == Scope::thisThread)
+        {
+            counters.attempts = 0;
+            counters.failAt = failingAllocation;
+            counters.failing = true;
+        }
+        else
+        {
+            processAttempts = 0;
+            processFailAt = failingAllocation;
+            processFailing = true;
+        }
     }
 
-    AllocationFailure::~AllocationFailure() noexcept { counters.failing = false; }
-    std::size_t AllocationFailure::attempts() const noexcept { return counters.attempts; }
+    AllocationFailure::~AllocationFailure() noexcept
+    {
+        if (scope == Scope::thisThread)
+            counters.failing = false;
+        else
+            processFailing = false;
+    }
+
+    std::size_t AllocationFailure::attempts() const noexcept
+    {
+        return scope == Scope::thisThread ? counters.attempts : processAttempts.load();
+    }
 }
 
 constexpr std::size_t defaultAlignment = alignof (std::max_align_t);

@@ -19,16 +19,22 @@ namespace testing_support
     };
 
     // While alive, the allocation numbered `failingAllocation` (counted from 0 on
-    // this thread) and every later one throws std::bad_alloc.
+    // this thread, or on all threads together) and every later one throws
+    // std::bad_alloc. Only one may be alive at a time.
     class AllocationFailure
     {
     public:
-        explicit AllocationFailure (std::size_t failingAllocation) noexcept;
+        enum class Scope { thisThread, allThreads };
+
+        explicit AllocationFailure (std::size_t failingAllocation, Scope scope = Scope::thisThread) noexcept;
         ~AllocationFailure() noexcept;
         AllocationFailure (const AllocationFailure&) = delete;
         AllocationFailure& operator= (const AllocationFailure&) = delete;
 
-        // Allocations attempted since construction.
+        // Allocations attempted in the scope since construction.
         std::size_t attempts() const noexcept;
+
+    private:
+        Scope scope;
     };
 }

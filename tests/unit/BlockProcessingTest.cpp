@@ -228,38 +228,43 @@ TEST (BlockLoop, NonFiniteInputEntersAsSilence)
 
 TEST (BlockLoop, OutOfMemoryWhilePreparingLeavesItUnpreparedAndPassingThrough)
 {
-    // Fail the k-th allocation of preparation for a spread of k; nothing may
-    // escape and every block must pass through untouched.
-    size_t total = 0;
-    {
-        BrazierProcessor probe;
-        AllocationFailure never (std::numeric_limits<size_t>::max());
-        probe.prepareToPlay (48000.0, 512);
-        total = never.attempts();
-    }
-    ASSERT_GT (total, 10u);
-
+    // Fail the k-th allocation of preparation for a spread of k, counted on the
+    // preparing thread and then on all threads (stages are prepared on helper
+    // threads too); nothing may escape and every block must pass through untouched.
+    using Scope = AllocationFailure::Scope;
     const auto signal = makeSignal (2, 512);
-    for (size_t k = 0; k < total; k += std::max<size_t> (1, total / 40))
+    for (const auto scope : { Scope::thisThread, Scope::allThreads })
     {
-        BrazierProcessor p;
+        size_t total = 0;
         {
-            AllocationFailure failure (k);
-            EXPECT_NO_THROW (p.prepareToPlay (48000.0, 512)) << "allocation " << k;
+            BrazierProcessor probe;
+            AllocationFailure never (std::numeric_limits<size_t>::max(), scope);
+            probe.prepareToPlay (48000.0, 512);
+            total = never.attempts();
         }
-        juce::AudioBuffer<float> block (2, 512);
-        for (int c = 0; c < 2; ++c)
-            block.copyFrom (c, 0, signal[(size_t) c].data(), 512);
-        juce::MidiBuffer midi;
-        p.processBlock (block, midi);
-        for (int i = 0; i < 512; ++i)
-            ASSERT_EQ (block.getSample (1, i), signal[1][(size_t) i]) << "allocation " << k;
-        EXPECT_EQ (p.meterSerial.load(), 0);
+        ASSERT_GT (total, 10u);
 
-        // A later successful preparation works normally.
-        p.prepareToPlay (48000.0, 512);
-        p.processBlock (block, midi);
-        EXPECT_EQ (p.meterSerial.load(), 1);
+        for (size_t k = 0; k < total; k += std::max<size_t> (1, total / 40))
+        {
+            BrazierProcessor p;
+            {
+                AllocationFailure failure (k, scope);
+                EXPECT_NO_THROW (p.prepareToPlay (48000.0, 512)) << "allocation " << k;
+            }
+            juce::AudioBuffer<float> block (2, 512);
+            for (int c = 0; c < 2; ++c)
+                block.copyFrom (c, 0, signal[(size_t) c].data(), 512);
+            juce::MidiBuffer midi;
+            p.processBlock (block, midi);
+            for (int i = 0; i < 512; ++i)
+                ASSERT_EQ (block.getSample (1, i), signal[1][(size_t) i]) << "allocation " << k;
+            EXPECT_EQ (p.meterSerial.load(), 0);
+
+            // A later successful preparation works normally.
+            p.prepareToPlay (48000.0, 512);
+            p.processBlock (block, midi);
+            EXPECT_EQ (p.meterSerial.load(), 1);
+        }
     }
 }
 

@@ -16,15 +16,12 @@ namespace
     {
         juce::AudioBuffer<float> noise (channels, 6144);
         juce::Random random (908449);
-        float b0 = 0, b1 = 0, b2 = 0;
+        PinkNoiseFilter pink;
         for (int i = 0; i < 6144; ++i)
         {
-            const float w = 2.0f * random.nextFloat() - 1.0f;
-            b0 = 0.99765f * b0 + 0.099046f * w;
-            b1 = 0.963f * b1 + 0.2965164f * w;
-            b2 = 0.57f * b2 + 1.0526913f * w;
+            const float sample = pink.next (2.0f * random.nextFloat() - 1.0f);
             for (int c = 0; c < channels; ++c)
-                noise.setSample (c, i, b0 + b1 + b2 + 0.1848f * w);
+                noise.setSample (c, i, sample);
         }
         double sum = 0.0;
         for (int i = 2048; i < 6144; ++i)

@@ -49,13 +49,16 @@ namespace
     template <typename Shaper>
     void expectStepsFollowTheMeanOfTheShaper (const ClosedForm& form, const std::vector<float>& inputs, const char* what)
     {
+        // The step as the kernels run it.
         PreampStage::AdaaMemory memory;
+        shaper::Stepper<Shaper> stepper;
+        stepper.start (memory.prevInput);
         float worst = 0.0f;
         int worstIndex = 0;
         for (size_t i = 0; i < inputs.size(); ++i)
         {
             const float p = memory.prevInput;
-            const float y = shaper::adaaStep<Shaper> (memory, inputs[i]);
+            const float y = stepper.step (memory, inputs[i]);
             const auto error = (float) std::abs (y - exactStep (form, p, inputs[i]));
             if (error > worst)
             {
@@ -80,24 +83,10 @@ namespace
         float drive;   // 0..1, turned into the stage's per-chunk values as process does
     };
 
-    // A stage whose kernel values are those process sets for `drive`.
-    void setKernelDrive (PreampStage& stage, float drive)
-    {
-        const float u = std::pow (drive, stage.voicing.driveCurve);
-        stage.shapedDrive = u;
-        stage.gridAmount = u * u * stage.voicing.gridDepth;
-        stage.slewStep = stage.voicing.slewFactor > 0 ? ((1.0f - u) * 20.0f + 1.0f) * stage.voicing.slewFactor : 0.0f;
-    }
-
     void runKernel (PreampStage& stage, juce::AudioBuffer<float>& buffer, int channels)
     {
         juce::dsp::AudioBlock<float> block (buffer);
-        if (stage.voicing.type == StageType::rare)
-            stage.shapeRare (block, channels);
-        else if (stage.voicing.type == StageType::medium)
-            stage.shapeMedium (block, channels);
-        else
-            stage.shapeWell (block, channels);
+        stage.shape (block, channels);
     }
 
     constexpr double oversampledRate = 96000.0;
@@ -221,7 +210,7 @@ TEST (Kernels, FullScaleLowSinesAtFullDriveStayInRangeWithoutSpikes)
     {
         PreampStage stage;
         stage.prepare (type, 48000.0, 512, 1);
-        setKernelDrive (stage, 1.0f);
+        stage.setKernelDrive (1.0f);
         const float gain = fullDrivePreGain (type);
         const float ceiling = type == StageType::well ? 2.0f / 3.0f : 1.0f;
 
@@ -260,7 +249,7 @@ TEST (Kernels, WellClipsAsymmetricallyUnderTheEnvelopeBias)
 {
     PreampStage stage;
     stage.prepare (StageType::well, 48000.0, 512, 1);
-    setKernelDrive (stage, 1.0f);
+    stage.setKernelDrive (1.0f);
     stage.slewStep = 0.0f;   // the shapers alone
 
     for (float level : { 50.0f, -50.0f })
@@ -303,7 +292,7 @@ TEST (Kernels, SilenceAfterResetStaysExactlyZero)
         stage.processInChunks (loud, 1.0f, false);
 
         stage.reset();
-        setKernelDrive (stage, 1.0f);
+        stage.setKernelDrive (1.0f);
         juce::AudioBuffer<float> silence (2, 1000);
         silence.clear();
         runKernel (stage, silence, 2);

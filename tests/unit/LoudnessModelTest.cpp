@@ -12,7 +12,7 @@ namespace
     {
         const auto& v = voicingFor (type);
         LoudnessModel model;
-        model.prepare (type, v.inputScale, v.maxDriveDb, v.driveCurve, 1.6f, rate, channels);
+        model.prepare (type, v.inputScale, v.maxDriveDb, v.driveCurve, PreampStage::stageGain, rate, channels);
         return model;
     }
 
@@ -49,7 +49,7 @@ TEST (LoudnessModel, DecimationAndAnalysisRateFollowTheHostRate)
     EXPECT_FLOAT_EQ (model.pointGain[0], well.inputScale);
     EXPECT_NEAR (model.pointGain[7], well.inputScale * std::pow (10.0f, well.maxDriveDb / 20.0f), 1e-3f);
     EXPECT_NEAR (model.pointGain[4], well.inputScale * std::pow (10.0f, std::pow (0.5f, well.driveCurve) * well.maxDriveDb / 20.0f), 1e-4f);
-    EXPECT_FLOAT_EQ (model.outputGain, 1.0f / (well.inputScale * 1.6f));
+    EXPECT_FLOAT_EQ (model.outputGain, 1.0f / (well.inputScale * PreampStage::stageGain));
     EXPECT_EQ (model.numChannels, 2);
     EXPECT_EQ (preparedModel (48000.0, 0).numChannels, 1);
     EXPECT_EQ (preparedModel (48000.0, 5).numChannels, 2);
@@ -190,11 +190,10 @@ TEST (LoudnessModel, FirstNonSilentBlockSetsTheMeansThenTheyAverage)
     EXPECT_EQ (model.inputPower, model.blockInputSum / n);
     for (int k = 0; k < LoudnessModel::numPoints; ++k)
         EXPECT_EQ (model.pointPower[k], model.blockPointSum[k] / n) << k;
-    const float predicted = model.pointPower[model.segment]
-                            + (model.pointPower[model.segment + 1] - model.pointPower[model.segment]) * model.segmentFraction;
-    const float w = model.inputPower / predicted;
-    EXPECT_EQ (model.measuredPower, w * model.blockMeasuredSum / n);
-    EXPECT_EQ (model.predictedPower, w * model.blockPredictedSum / n);
+    // The measured and predicted powers are scaled to the input's power: the
+    // prediction lands on it, and the measurement keeps its ratio to the prediction.
+    EXPECT_NEAR (model.predictedPower / model.inputPower, 1.0f, 1e-4f);
+    EXPECT_NEAR (model.measuredPower / model.predictedPower, model.blockMeasuredSum / model.blockPredictedSum, 1e-4f);
     // The output measured 1.5 x the input: 2.25 x its power, at the same samples.
     EXPECT_NEAR (model.blockMeasuredSum / model.blockInputSum, 2.25f, 1e-4f);
 

@@ -165,19 +165,32 @@ TEST (SavedState, NonFiniteValuesKeepTheCurrentValue)
 
 TEST (SavedState, NonFiniteHostValueIsIgnoredByTheBlockLoop)
 {
-    Harness h;
-    setParameter (h.processor, "drive", 50.0f);
+    // Two processors with the same settings; one then has NaN pushed into its
+    // Drive and Blend cells, as a host or a corrupt automation lane might. The
+    // block loop must go on with the last finite values: the output matches the
+    // other's exactly (the output safety net alone would only make it finite).
+    // (A choice parameter turns a NaN into its first choice inside the framework,
+    // before any cell holds it; the LV2 entry point drops non-finite host values
+    // before they get that far, which the black-box state test shows.)
+    Harness h, reference;
+    for (auto* p : { &h.processor, &reference.processor })
+    {
+        setParameter (*p, "drive", 50.0f);
+        setParameter (*p, "blend", 70.0f);
+        setParameter (*p, "page", 1.0f);
+    }
     const auto signal = makeSignal (2, 4096);
     h.runFixed (signal, 256);
+    reference.runFixed (signal, 256);
 
-    // A host (or a corrupt automation lane) pushes NaN straight into the cells.
-    for (const char* id : { "drive", "blend", "page" })
+    for (const char* id : { "drive", "blend" })
         h.processor.valueTreeState.getParameter (id)->setValueNotifyingHost (std::numeric_limits<float>::quiet_NaN());
 
     const auto out = h.runFixed (signal, 256);
-    for (const auto& channel : out)
-        for (float x : channel)
-            ASSERT_TRUE (std::isfinite (x));
-    EXPECT_TRUE (std::isfinite (h.processor.heat.load()));
+    const auto expected = reference.runFixed (signal, 256);
+    for (size_t c = 0; c < out.size(); ++c)
+        for (size_t i = 0; i < out[c].size(); ++i)
+            ASSERT_EQ (out[c][i], expected[c][i]) << "channel " << c << ", sample " << i;
+    EXPECT_EQ (h.processor.heat.load(), reference.processor.heat.load());
     EXPECT_TRUE (std::isfinite (h.processor.meterPeak.load()));
 }

@@ -152,9 +152,7 @@ namespace
     {
         PreampStage stage;
         stage.prepare ((int) state.range (0), breakdownRate, breakdownBlock, 2);
-        stage.shapedDrive = std::pow (0.6f, stage.voicing.driveCurve);
-        stage.gridAmount = stage.shapedDrive * stage.shapedDrive * stage.voicing.gridDepth;
-        stage.slewStep = stage.voicing.slewFactor > 0 ? ((1.0f - stage.shapedDrive) * 20.0f + 1.0f) * stage.voicing.slewFactor : 0.0f;
+        stage.setKernelDrive (0.6f);
         // What the kernel sees in processBlock at Drive 60 %: the input's pre-gain.
         auto source = noise (2, 2 * breakdownBlock);
         source.applyGain (std::pow (10.0f, stage.shapedDrive * stage.voicing.maxDriveDb / 20.0f) * stage.voicing.inputScale);
@@ -163,12 +161,7 @@ namespace
         {
             buffer.makeCopyOf (source, true);
             juce::dsp::AudioBlock<float> block (buffer);
-            if (stage.voicing.type == StageType::rare)
-                stage.shapeRare (block, 2);
-            else if (stage.voicing.type == StageType::medium)
-                stage.shapeMedium (block, 2);
-            else
-                stage.shapeWell (block, 2);
+            stage.shape (block, 2);
             benchmark::DoNotOptimize (buffer.getReadPointer (0));
         }
         perFrame (state, breakdownBlock);
@@ -192,7 +185,7 @@ namespace
     void modelBench (benchmark::State& state)
     {
         LoudnessModel model;
-        model.prepare ((StageType) state.range (0), 0.859f, 19.5f, 1.15f, 1.6f, breakdownRate, 2);
+        model.prepare ((StageType) state.range (0), 0.859f, 19.5f, 1.15f, PreampStage::stageGain, breakdownRate, 2);
         const auto buffer = noise (2, breakdownBlock);
         for (auto _ : state)
         {

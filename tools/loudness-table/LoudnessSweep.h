@@ -33,18 +33,14 @@ namespace loudness_sweep
         {
             for (int c = 0; c < channels; ++c)
             {
-                // Paul Kellet's economy pink filter on seeded white noise.
+                // The calibration's pink filter on seeded white noise.
                 juce::Random random (4242 + c);
-                float b0 = 0, b1 = 0, b2 = 0;
+                PinkNoiseFilter pink;
                 double sum = 0.0;
                 auto& x = signal[(size_t) c];
                 for (int i = 0; i < samples; ++i)
                 {
-                    const float w = 2.0f * random.nextFloat() - 1.0f;
-                    b0 = 0.99765f * b0 + 0.099046f * w;
-                    b1 = 0.963f * b1 + 0.2965164f * w;
-                    b2 = 0.57f * b2 + 1.0526913f * w;
-                    x[(size_t) i] = b0 + b1 + b2 + 0.1848f * w;
+                    x[(size_t) i] = pink.next (2.0f * random.nextFloat() - 1.0f);
                     sum += (double) x[(size_t) i] * x[(size_t) i];
                 }
                 const auto scale = (float) (0.1259 / std::sqrt (sum / samples));
@@ -98,14 +94,7 @@ namespace loudness_sweep
             auto k = designKWeighting ((float) rate);
             for (int i = 0; i < start + count; ++i)
             {
-                auto run = [] (KWeightingFilters::Section& f, float in)
-                {
-                    const float y = f.b0 * in + f.s1;
-                    f.s1 = f.b1 * in - f.a1 * y + f.s2;
-                    f.s2 = f.b2 * in - f.a2 * y;
-                    return y;
-                };
-                const float z = run (k.highPass, run (k.shelf, x[(size_t) i]));
+                const float z = k.process (x[(size_t) i]);
                 if (i >= start)
                     sum += (double) z * z;
             }
