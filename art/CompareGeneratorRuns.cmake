@@ -1,10 +1,11 @@
 # Runs the art generator twice into fresh folders and fails unless both runs
 # wrote the same files with identical bytes.
-# Usage: cmake -D GENERATOR=<exe> -D LAYOUT=<art.json> -D WORK=<dir> -P CompareGeneratorRuns.cmake
+# Usage: cmake -D GENERATOR=<exe> -D LAYOUT=<art.json> -D COMMON=<common.json> -D WORK=<dir>
+#              -P CompareGeneratorRuns.cmake
 
 foreach (run a b)
     file (REMOVE_RECURSE "${WORK}/${run}")
-    execute_process (COMMAND "${GENERATOR}" --layout "${LAYOUT}" --out "${WORK}/${run}"
+    execute_process (COMMAND "${GENERATOR}" --layout "${LAYOUT}" --common "${COMMON}" --out "${WORK}/${run}"
                      RESULT_VARIABLE result)
     if (NOT result EQUAL 0)
         message (FATAL_ERROR "The generator failed on run ${run}: ${result}")

@@ -439,22 +439,13 @@ TEST (ArtImages, EveryStemAtThreeDensitiesSizedByItsLayoutRectangle)
     {
         SCOPED_TRACE (stem.name);
         const auto area = rect (stem.layoutName);
-        const auto one = pngSize (stem.name + "1x_png");
-
-        ASSERT_GT (one.width, 0);
-        EXPECT_EQ (one.width, (int) std::lround (area.getWidth()));
-        EXPECT_EQ (one.height, (int) std::lround (area.getHeight()));
 
         for (int scale = 1; scale <= 3; ++scale)
         {
             const auto image = pngSize (stem.name + juce::String (scale) + "x_png");
             ASSERT_GT (image.width, 0) << scale << "x missing";
 
-            // Within 2 pixels of the 1x image times the density ...
-            EXPECT_LE (std::abs (image.width - scale * one.width), 2);
-            EXPECT_LE (std::abs (image.height - scale * one.height), 2);
-
-            // ... and exactly the rectangle at that density, rounded, so the renderer can blit it.
+            // Exactly the rectangle at that density, rounded, so the renderer can blit it.
             EXPECT_EQ (image.width, (int) std::lround (area.getWidth() * (float) scale));
             EXPECT_EQ (image.height, (int) std::lround (area.getHeight() * (float) scale));
 

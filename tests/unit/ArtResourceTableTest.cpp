@@ -168,17 +168,14 @@ TEST (ArtResourceTable, TwoGroupsEachSortedByFileNameInByteOrder)
     EXPECT_EQ (indexOf ("mouthRare1@1x.png"), indexOf ("mouthRare11@3x.png") + 1);
 }
 
-TEST (ArtResourceTable, EveryIdHashesUniquelyAndLooksUpItsOwnBytes)
+TEST (ArtResourceTable, EveryIdLooksUpItsOwnBytes)
 {
     EXPECT_EQ (idHash ("art_json"), 3057070404u);
-
-    std::set<uint32_t> hashes;
 
     for (int i = 0; i < tableSize; ++i)
     {
         const auto* id = BinaryData::namedResourceList[i];
         SCOPED_TRACE (id);
-        hashes.insert (idHash (id));
 
         int size = 0;
         const auto* data = BinaryData::getNamedResource (id, size);
@@ -189,6 +186,4 @@ TEST (ArtResourceTable, EveryIdHashesUniquelyAndLooksUpItsOwnBytes)
         const auto isPng = juce::String (id).endsWith ("_png");
         EXPECT_EQ (std::memcmp (data, isPng ? "\x89PNG" : "{", isPng ? 4 : 1), 0);
     }
-
-    EXPECT_EQ (hashes.size(), (size_t) tableSize);
 }

@@ -75,4 +75,45 @@ int Layout::countFamily (const juce::String& prefix) const
     return count;
 }
 
+bool KnobSweep::load (const juce::File& commonFile, const juce::File& layoutFile, juce::String& error)
+{
+    juce::var start, end;
+
+    // The later document wins wherever it holds a value.
+    for (const auto& file : { commonFile, layoutFile })
+    {
+        if (! file.existsAsFile())
+        {
+            error = "cannot read " + file.getFullPathName();
+            return false;
+        }
+
+        const auto knob = juce::JSON::parse (file.loadFileAsString())["knob"];
+
+        if (! knob["startDegrees"].isVoid())
+            start = knob["startDegrees"];
+
+        if (! knob["endDegrees"].isVoid())
+            end = knob["endDegrees"];
+    }
+
+    const auto isNumber = [] (const juce::var& value) { return value.isInt() || value.isInt64() || value.isDouble(); };
+
+    if (! isNumber (start) || ! isNumber (end))
+    {
+        error = "neither " + commonFile.getFileName() + " nor " + layoutFile.getFileName()
+                + " gives knob.startDegrees and knob.endDegrees as numbers";
+        return false;
+    }
+
+    startDegrees = (float) start;
+    endDegrees = juce::jmax ((float) end, startDegrees);
+    return true;
+}
+
+float KnobSweep::radiansAt (float proportion) const
+{
+    return juce::degreesToRadians (startDegrees + (endDegrees - startDegrees) * proportion);
+}
+
 } // namespace artgen

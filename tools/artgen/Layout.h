@@ -27,4 +27,21 @@ private:
     std::map<juce::String, juce::Rectangle<float>> entries;
 };
 
+// The angles a knob turns through, in degrees clockwise from 12 o'clock: "knob.startDegrees"
+// and "knob.endDegrees", read as the kit reads them (the layout document overriding the
+// maker's common.json key by key, the end never below the start), so that the ticks drawn
+// round a knob span the turn the editor gives it.
+struct KnobSweep
+{
+    float startDegrees = 0.0f;
+    float endDegrees = 0.0f;
+
+    // False with a message when a document cannot be read or neither holds a number
+    // for one of the two keys.
+    bool load (const juce::File& commonFile, const juce::File& layoutFile, juce::String& error);
+
+    // The angle, in radians, at a proportion 0..1 of the turn.
+    float radiansAt (float proportion) const;
+};
+
 } // namespace artgen

@@ -1,12 +1,13 @@
 // brazier-artgen: draws the Brazier face art from the layout document.
 //
-//   brazier-artgen --layout art/art.json --out <dir> [--review <dir>]
+//   brazier-artgen --layout art/art.json --common common/art/common.json --out <dir> [--review <dir>]
 //
 // Writes <dir>/art/<stem>@<n>x.png for the 175 product stems and <dir>/common/logo@<n>x.png,
 // each image its layout rectangle times n in pixels, n = 1, 2, 3, every scale drawn afresh
 // from the same scene. With --review it also writes a contact sheet and composites of each
-// page at rest and driven, for people to look at. The output depends only on the layout
-// and this program: no clock, no system fonts, no randomness beyond fixed seeds.
+// page at rest and driven, for people to look at. The output depends only on the two
+// documents and this program: no clock, no system fonts, no randomness beyond fixed seeds.
+// From common.json it takes only the knob's turn, which the ticks round the knobs show.
 
 #include "Layout.h"
 #include "Scene.h"
@@ -20,13 +21,17 @@
 
 namespace
 {
+using artgen::KnobSweep;
 using artgen::Layout;
 using artgen::Scene;
 using artgen::pageNames;
 
+// The opaque page pictures, in page order.
+const char* const pageArt[3] = { "panel", "pageMedium", "pageWell" };
+
 struct Stem
 {
-    juce::String name;                      // file stem; the layout entry of the same name places it
+    juce::String name;                      // file stem; by default the layout entry of the same name places it
     juce::String folder;                    // "art" (the product's) or "common" (the maker's shared art)
     juce::Rectangle<float> area;            // face coordinates the image covers
     bool opaque = false;
@@ -38,20 +43,21 @@ struct Stem
 std::vector<Stem> makeStems (const Layout& layout, const Scene& scene)
 {
     std::vector<Stem> stems;
-    const auto add = [&stems, &layout] (const juce::String& name, bool opaque, std::function<void (juce::Graphics&)> paint)
+
+    // A stem covers the layout rectangle of its own name unless placedBy names another.
+    const auto add = [&stems, &layout] (const juce::String& name, bool opaque, std::function<void (juce::Graphics&)> paint,
+                                        const juce::String& placedBy = {}, const juce::String& folder = "art")
     {
-        stems.push_back ({ name, "art", layout.rect (name), opaque, std::move (paint), {}, {} });
+        stems.push_back ({ name, folder, layout.rect (placedBy.isEmpty() ? name : placedBy), opaque, std::move (paint), {}, {} });
     };
 
     const auto& s = scene;
-    const juce::String pageArt[3] = { "panel", "pageMedium", "pageWell" };
-    const juce::Rectangle<float> face { 0.0f, 0.0f, 560.0f, 560.0f };
 
     for (int page = 0; page < 3; ++page)
     {
         const juce::String word = pageNames[page];
 
-        stems.push_back ({ pageArt[page], "art", face, true, [&s, page] (juce::Graphics& g) { s.paintBackground (g, page); }, {}, {} });
+        add (pageArt[page], true, [&s, page] (juce::Graphics& g) { s.paintBackground (g, page); }, "content");
 
         // The painter lays the opaque "behind" patch over these glows whenever the transformer
         // shakes, so they keep out of its area rather than be cut off at its edge.
@@ -85,8 +91,7 @@ std::vector<Stem> makeStems (const Layout& layout, const Scene& scene)
 
         // Every mouth frame shares the page's one mouth rectangle.
         for (int k = 0; k < Scene::mouthFrames; ++k)
-            stems.push_back ({ "mouth" + word + juce::String (k), "art", layout.rect ("mouth" + word), false,
-                               [&s, page, k] (juce::Graphics& g) { s.paintMouth (g, page, k); }, {}, {} });
+            add ("mouth" + word + juce::String (k), false, [&s, page, k] (juce::Graphics& g) { s.paintMouth (g, page, k); }, "mouth" + word);
 
         for (int k = 0, n = layout.countFamily ("drip" + word); k < n; ++k)
         {
@@ -102,8 +107,7 @@ std::vector<Stem> makeStems (const Layout& layout, const Scene& scene)
     stems.back().clearOf = layout.rect ("behindRare");
 
     for (int k = 0; k < Scene::mouthFrames; ++k)
-        stems.push_back ({ "mouthWarm" + juce::String (k), "art", layout.rect ("mouthRare"), false,
-                           [&s, k] (juce::Graphics& g) { s.paintMouthWarm (g, k); }, {}, {} });
+        add ("mouthWarm" + juce::String (k), false, [&s, k] (juce::Graphics& g) { s.paintMouthWarm (g, k); }, "mouthRare");
 
     for (int k = 0, n = layout.countFamily ("flameWell"); k < n; ++k)
         add ("flameWell" + juce::String (k), false, [&s, k] (juce::Graphics& g) { s.paintFlame (g, k); });
@@ -118,7 +122,7 @@ std::vector<Stem> makeStems (const Layout& layout, const Scene& scene)
     }
 
     const auto logoArea = layout.rect ("logo");
-    stems.push_back ({ "logo", "common", logoArea, false, [&s, logoArea] (juce::Graphics& g) { s.paintLogo (g, logoArea); }, {}, {} });
+    add ("logo", false, [&s, logoArea] (juce::Graphics& g) { s.paintLogo (g, logoArea); }, {}, "common");
     return stems;
 }
 
@@ -203,7 +207,7 @@ void drawLayer (juce::Graphics& g, const Stem* stem, float alpha, juce::AffineTr
     g.drawImage (stem->preview, stem->area, juce::RectanglePlacement::stretchToFit);
 }
 
-juce::Image composite (const std::vector<Stem>& stems, const Layout& layout, int page, bool driven)
+juce::Image composite (const std::vector<Stem>& stems, const Layout& layout, const KnobSweep& sweep, int page, bool driven)
 {
     const auto find = [&stems] (const juce::String& name) -> const Stem*
     {
@@ -215,12 +219,9 @@ juce::Image composite (const std::vector<Stem>& stems, const Layout& layout, int
     };
 
     const juce::String word = pageNames[page];
-    const juce::String pageArt[3] = { "panel", "pageMedium", "pageWell" };
     juce::Image image (juce::Image::RGB, 560, 560, true, juce::SoftwareImageType());
     juce::Graphics g (image);
     drawLayer (g, find (pageArt[page]), 1.0f);
-
-    const auto d = driven ? 0.8f : 0.0f;
 
     if (driven)
     {
@@ -276,17 +277,17 @@ juce::Image composite (const std::vector<Stem>& stems, const Layout& layout, int
                        juce::AffineTransform::rotation ((k % 2 == 0 ? 0.14f : -0.12f), pivot.x, pivot.y));
         }
 
-        for (int k = 0; page == 2 && k < 3; ++k)
+        for (int k = 0, n = layout.countFamily ("flame" + word); k < n; ++k)
         {
-            const auto base = layout.point ("flameBaseWell" + juce::String (k));
+            const auto base = layout.point ("flameBase" + word + juce::String (k));
             const auto shear = (k == 1 ? -0.08f : 0.1f);
-            drawLayer (g, find ("flameWell" + juce::String (k)), 1.0f,
+            drawLayer (g, find ("flame" + word + juce::String (k)), 1.0f,
                        juce::AffineTransform::translation (-base.x, -base.y)
                            .followedBy (juce::AffineTransform (1.0f, shear, 0.0f, 0.0f, 1.15f, 0.0f))
                            .translated (base.x, base.y));
         }
 
-        for (int k = 0, n = layout.countFamily ("drip" + word); page < 2 && k < n; ++k)
+        for (int k = 0, n = layout.countFamily ("drip" + word); k < n; ++k)
         {
             drawLayer (g, find ("dripBehind" + word + juce::String (k)), 1.0f);
             const auto* drip = find ("drip" + word + juce::String (k));
@@ -296,7 +297,7 @@ juce::Image composite (const std::vector<Stem>& stems, const Layout& layout, int
         }
     }
 
-    for (int k = 0, n = layout.countFamily ("smoke" + word); page > 0 && k < n; ++k)
+    for (int k = 0, n = layout.countFamily ("smoke" + word); k < n; ++k)
     {
         const auto* smoke = find ("smoke" + word + juce::String (k));
 
@@ -346,10 +347,10 @@ juce::Image composite (const std::vector<Stem>& stems, const Layout& layout, int
     }
 
     // The knobs, turned as the kit turns them, and the maker's badge.
-    for (auto [name, amount] : { std::pair<const char*, float> { "knob", driven ? d : 0.25f }, { "blend", 0.7f } })
+    for (auto [name, amount] : { std::pair<const char*, float> { "knob", driven ? 0.8f : 0.25f }, { "blend", 0.7f } })
     {
         const auto* knob = find (name);
-        const auto angle = juce::degreesToRadians (-150.0f + 300.0f * amount);
+        const auto angle = sweep.radiansAt (amount);
         drawLayer (g, knob, 1.0f, juce::AffineTransform::rotation (angle, knob->area.getCentreX(), knob->area.getCentreY()));
     }
 
@@ -390,7 +391,7 @@ int fail (const juce::String& message)
 
 int main (int argc, char* argv[])
 {
-    juce::File layoutFile, outDir, reviewDir;
+    juce::File layoutFile, commonFile, outDir, reviewDir;
 
     for (int i = 1; i + 1 < argc; i += 2)
     {
@@ -398,21 +399,23 @@ int main (int argc, char* argv[])
         const auto value = juce::File::getCurrentWorkingDirectory().getChildFile (argv[i + 1]);
 
         if (option == "--layout")      layoutFile = value;
+        else if (option == "--common") commonFile = value;
         else if (option == "--out")    outDir = value;
         else if (option == "--review") reviewDir = value;
         else return fail ("unknown option " + option);
     }
 
-    if (layoutFile == juce::File() || outDir == juce::File())
-        return fail ("usage: brazier-artgen --layout <art.json> --out <dir> [--review <dir>]");
+    if (layoutFile == juce::File() || commonFile == juce::File() || outDir == juce::File())
+        return fail ("usage: brazier-artgen --layout <art.json> --common <common.json> --out <dir> [--review <dir>]");
 
     Layout layout;
+    KnobSweep sweep;
     juce::String error;
 
-    if (! layout.load (layoutFile, error))
+    if (! layout.load (layoutFile, error) || ! sweep.load (commonFile, layoutFile, error))
         return fail (error);
 
-    const Scene scene (layout);
+    const Scene scene (layout, sweep);
     auto stems = makeStems (layout, scene);
 
     for (auto folder : { "art", "common" })
@@ -470,7 +473,7 @@ int main (int argc, char* argv[])
 
         for (int page = 0; page < 3; ++page)
             for (auto driven : { false, true })
-                writePng (composite (stems, layout, page, driven),
+                writePng (composite (stems, layout, sweep, page, driven),
                           reviewDir.getChildFile (juce::String ("composite-") + juce::String (pageNames[page]).toLowerCase()
                                                   + (driven ? "-driven.png" : "-rest.png")));
     }

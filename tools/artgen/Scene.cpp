@@ -189,6 +189,56 @@ namespace
                       { { 0.0, base.brighter (0.9f) }, { 0.45, base }, { 1.0, base.darker (0.8f) } });
     }
 
+    // A per-page layout or art name: the family, the page word and, for members of a
+    // numbered family, the index.
+    juce::String named (const char* family, int page)
+    {
+        return family + juce::String (pageNames[page]);
+    }
+
+    juce::String named (const char* family, int page, int k)
+    {
+        return named (family, page) + juce::String (k);
+    }
+
+    // Where the heap's lumps show: the space above the collar and the collar's mouth,
+    // the mouth shrunk by inset on each side.
+    Path heapRoom (float inset)
+    {
+        Path room;
+        room.addRectangle (collarCentre.x - collarRx, 14.0f, collarRx * 2.0f, collarCentre.y - 14.0f);
+        room.addPath (ellipse (collarCentre, collarRx - inset, collarRy - inset));
+        return room;
+    }
+
+    // A valve standing in its rectangle: the glass envelope's middle, top and bottom,
+    // its half width, and its outline (round at the top, square at the base).
+    struct Valve
+    {
+        float cx, top, glassBottom, halfWidth;
+        Path glass;
+    };
+
+    Valve valveIn (Rectangle<float> v)
+    {
+        Valve valve { v.getCentreX(), v.getY() + 3.5f, v.getBottom() - 14.0f, v.getWidth() * 0.3f, {} };
+        valve.glass.addRoundedRectangle (valve.cx - valve.halfWidth, valve.top, valve.halfWidth * 2.0f, valve.glassBottom - valve.top,
+                                         valve.halfWidth, valve.halfWidth, true, true, false, false);
+        return valve;
+    }
+
+    // The lowest point of a mouth opening at x: where the coal bed lies.
+    float floorOf (const Path& opening, float x)
+    {
+        const auto b = opening.getBounds();
+        auto y = b.getBottom();
+
+        while (y > b.getY() && ! opening.contains (x, y))
+            y -= 0.25f;
+
+        return y;
+    }
+
     Path polyline (std::initializer_list<Point<float>> points)
     {
         Path p;
@@ -209,8 +259,8 @@ namespace
 }
 
 //==============================================================================
-Scene::Scene (const Layout& layoutToUse)
-    : layout (layoutToUse)
+Scene::Scene (const Layout& layoutToUse, KnobSweep sweepToUse)
+    : layout (layoutToUse), sweep (sweepToUse)
 {
     bowl = ellipse (bowlCentre, bowlRx, bowlRy);
 
@@ -251,7 +301,7 @@ Scene::Scene (const Layout& layoutToUse)
 std::vector<Scene::Vent> Scene::vents (int page) const
 {
     std::vector<Vent> result;
-    const auto prefix = juce::String ("crackleSpot") + pageNames[page];
+    const auto prefix = named ("crackleSpot", page);
     const auto count = layout.countFamily (prefix);
 
     for (int i = 0; i < count; ++i)
@@ -312,7 +362,7 @@ void Scene::paintBackground (juce::Graphics& g, int page, bool withAmp, int skip
 {
     paintBackdrop (g, page);
     paintHearth (g, page);
-    paintLegs (g, page);
+    paintLegs (g);
     paintSpeakerMount (g, page);
     paintBowl (g, page);
     paintHeapAtRest (g, page);
@@ -322,8 +372,8 @@ void Scene::paintBackground (juce::Graphics& g, int page, bool withAmp, int skip
     for (int k = 0; k < 2; ++k)
     {
         paintEye (g, page, k);
-        const auto white = layout.rect (juce::String ("eyeWhite") + pageNames[page] + juce::String (k));
-        const auto pupil = layout.rect (juce::String ("pupil") + pageNames[page] + juce::String (k));
+        const auto white = layout.rect (named ("eyeWhite", page, k));
+        const auto pupil = layout.rect (named ("pupil", page, k));
         juce::Graphics::ScopedSaveState state (g);
         g.reduceClipRegion (eyeShape (page, k));
         g.addTransform (juce::AffineTransform::translation (white.getCentre() - pupil.getCentre()));
@@ -335,14 +385,9 @@ void Scene::paintBackground (juce::Graphics& g, int page, bool withAmp, int skip
     paintDials (g, page);
     paintBand (g, page);
 
-    if (page < 2)
-    {
-        const auto prefix = juce::String ("drip") + pageNames[page];
-
-        for (int k = 0, n = layout.countFamily (prefix); k < n; ++k)
-            if (k != skipDrip)
-                paintDrip (g, page, k);
-    }
+    for (int k = 0, n = layout.countFamily (named ("drip", page)); k < n; ++k)
+        if (k != skipDrip)
+            paintDrip (g, page, k);
 
     paintJewelAtRest (g, page);
 
@@ -430,10 +475,8 @@ void Scene::paintHearth (juce::Graphics& g, int page) const
     }
 }
 
-void Scene::paintLegs (juce::Graphics& g, int page) const
+void Scene::paintLegs (juce::Graphics& g) const
 {
-    juce::ignoreUnused (page);
-
     for (int side = 0; side < 2; ++side)
     {
         const auto dir = side == 0 ? -1.0f : 1.0f;
@@ -553,10 +596,7 @@ void Scene::paintHeapAtRest (juce::Graphics& g, int page) const
     {
         // The lumps heap up over the back rim and sink behind the front lip.
         juce::Graphics::ScopedSaveState state (g);
-        Path space;
-        space.addRectangle (collarCentre.x - collarRx, 14.0f, collarRx * 2.0f, collarCentre.y - 14.0f);
-        space.addPath (collar);
-        g.reduceClipRegion (space);
+        g.reduceClipRegion (heapRoom (0.0f));
 
         glow (g, collarCentre.translated (0.0f, -6.0f), collarRx, 24.0f, emberAt (restHeat[page]), 0.5f);
 
@@ -608,7 +648,7 @@ void Scene::paintBrowsAndSockets (juce::Graphics& g, int page) const
     for (int k = 0; k < 2; ++k)
     {
         const auto shape = eyeShape (page, k);
-        const auto eye = layout.rect (juce::String ("eye") + pageNames[page] + juce::String (k));
+        const auto eye = layout.rect (named ("eye", page, k));
         const auto c = eye.getCentre();
 
         // Socket: a dark recess round the vent.
@@ -689,7 +729,7 @@ void Scene::paintDials (juce::Graphics& g, int page) const
         for (int i = 0; i < steps; ++i)
         {
             const auto t = (float) i / (float) (steps - 1);
-            const auto a = juce::degreesToRadians (-150.0f + 300.0f * t);
+            const auto a = sweep.radiansAt (t);
             const auto major = i == 0 || i == steps - 1 || i == steps / 2;
             const auto r0 = r * 1.04f, r1 = outer - (major ? 1.5f : 3.0f) * (r / 18.0f);
             const Point<float> from { c.x + r0 * std::sin (a), c.y - r0 * std::cos (a) };
@@ -741,7 +781,7 @@ void Scene::paintBand (juce::Graphics& g, int page) const
 
 void Scene::paintJewelAtRest (juce::Graphics& g, int page) const
 {
-    const auto area = layout.rect (juce::String ("indicator") + pageNames[page]);
+    const auto area = layout.rect (named ("indicator", page));
     const auto c = area.getCentre();
 
     // A boss under the chin that carries the pilot jewel's brass bezel.
@@ -768,7 +808,7 @@ void Scene::paintJewelAtRest (juce::Graphics& g, int page) const
 
 void Scene::paintSpeakerMount (juce::Graphics& g, int page) const
 {
-    const auto centre = layout.point (juce::String ("coneCentre") + pageNames[page]);
+    const auto centre = layout.point (named ("coneCentre", page));
 
     // The speaker post down to the floor and the bracket shelf under the transformer.
     g.setColour (soot.withAlpha (0.5f));
@@ -818,9 +858,7 @@ void Scene::paintSpeakerMount (juce::Graphics& g, int page) const
 
 void Scene::paintValveCold (juce::Graphics& g, int page) const
 {
-    const auto v = layout.rect (juce::String ("valveDim") + pageNames[page]);
-    const auto cx = v.getCentreX();
-    const auto top = v.getY() + 3.5f, glassBottom = v.getBottom() - 14.0f, halfWidth = v.getWidth() * 0.3f;
+    const auto [cx, top, glassBottom, halfWidth, glass] = valveIn (layout.rect (named ("valveDim", page)));
 
     // Base in the socket.
     g.setGradientFill (linearGradient ({ cx - halfWidth, 0.0f }, { cx + halfWidth, 0.0f },
@@ -828,8 +866,6 @@ void Scene::paintValveCold (juce::Graphics& g, int page) const
     g.fillRoundedRectangle (cx - halfWidth - 1.5f, glassBottom - 3.0f, halfWidth * 2.0f + 3.0f, 10.0f, 2.0f);
 
     // Glass envelope, smoky with the plates and the getter inside.
-    Path glass;
-    glass.addRoundedRectangle (cx - halfWidth, top, halfWidth * 2.0f, glassBottom - top, halfWidth, halfWidth, true, true, false, false);
     g.setGradientFill (linearGradient ({ cx - halfWidth, 0.0f }, { cx + halfWidth, 0.0f },
                                        { { 0.0, Colour (0xff3a3a40) }, { 0.3, Colour (0xff20222a) }, { 1.0, Colour (0xff121318) } }));
     g.fillPath (glass);
@@ -861,6 +897,8 @@ void Scene::paintCoals (juce::Graphics& g, int page, int cluster) const
                       { { 0.0, emberAt (heat + 0.3f) }, { 0.6, emberAt (heat) }, { 1.0, emberAt (heat - 0.3f).withAlpha (0.6f) } });
     }
 
+    const auto room = heapRoom (3.0f);
+
     for (const auto& lump : heap)
     {
         if (lump.cluster != cluster)
@@ -869,10 +907,7 @@ void Scene::paintCoals (juce::Graphics& g, int page, int cluster) const
         glow (g, lump.centre, lump.radius * 2.0f, lump.radius * 1.5f, emberAt (heat - 0.1f), 0.45f);
 
         juce::Graphics::ScopedSaveState state (g);
-        Path space;
-        space.addRectangle (collarCentre.x - collarRx, 14.0f, collarRx * 2.0f, collarCentre.y - 14.0f);
-        space.addPath (ellipse (collarCentre, collarRx - 3.0f, collarRy - 3.0f));
-        g.reduceClipRegion (space);
+        g.reduceClipRegion (room);
         fillElliptic (g, lump.shape, lump.centre.translated (0.0f, lump.radius * 0.3f), lump.radius * 1.2f, lump.radius * 1.2f,
                       { { 0.0, emberAt (heat + 0.2f).withAlpha (0.95f) }, { 0.7, emberAt (heat - 0.2f).withAlpha (0.8f) }, { 1.0, emberAt (heat - 0.4f).withAlpha (0.5f) } });
     }
@@ -906,8 +941,8 @@ void Scene::paintWarm (juce::Graphics& g) const
 
 void Scene::paintGlisten (juce::Graphics& g, int page, int subset) const
 {
-    const juce::String names[3] = { "glistenA", "glistenB", "glistenC" };
-    const auto area = layout.rect (names[subset] + pageNames[page]);
+    const char* const names[3] = { "glistenA", "glistenB", "glistenC" };
+    const auto area = layout.rect (named (names[subset], page));
     juce::Graphics::ScopedSaveState state (g);
     g.reduceClipRegion (area.reduced (3.0f).toNearestIntEdges());
 
@@ -970,7 +1005,7 @@ void Scene::paintGlisten (juce::Graphics& g, int page, int subset) const
 
 void Scene::paintIndicatorLit (juce::Graphics& g, int page) const
 {
-    const auto area = layout.rect (juce::String ("indicator") + pageNames[page]);
+    const auto area = layout.rect (named ("indicator", page));
     const auto c = area.getCentre();
     const auto heat = litHeat[page];
 
@@ -985,7 +1020,7 @@ void Scene::paintIndicatorLit (juce::Graphics& g, int page) const
 //==============================================================================
 void Scene::paintTransformer (juce::Graphics& g, int page) const
 {
-    const auto t = layout.rect (juce::String ("transformer") + pageNames[page]);
+    const auto t = layout.rect (named ("transformer", page));
     const auto left = t.getX() + 6.0f, right = t.getRight() - 6.0f;
     const auto plateTop = t.getY() + 60.0f, coreTop = plateTop + 14.0f, coreBottom = t.getBottom() - 12.0f;
 
@@ -1052,7 +1087,7 @@ void Scene::paintTransformer (juce::Graphics& g, int page) const
     }
 
     // The cable's grommet on the right side.
-    const auto root = layout.point (juce::String ("cableRoot") + pageNames[page]);
+    const auto root = layout.point (named ("cableRoot", page));
     rivet (g, { right - 1.0f, root.y + 2.0f }, 4.0f, Colour (0xff3a2e26));
 
     // Top chassis plate with the valve socket.
@@ -1071,8 +1106,8 @@ void Scene::paintTransformer (juce::Graphics& g, int page) const
 
 juce::Path Scene::cablePath (int page) const
 {
-    const auto root = layout.point (juce::String ("cableRoot") + pageNames[page]);
-    const auto far = layout.point (juce::String ("cableFar") + pageNames[page]);
+    const auto root = layout.point (named ("cableRoot", page));
+    const auto far = layout.point (named ("cableFar", page));
     Path p;
     p.startNewSubPath (root);
     p.cubicTo (root + Point<float> (22.0f, -8.0f), far + Point<float> (-2.0f, -30.0f), far);
@@ -1082,7 +1117,7 @@ juce::Path Scene::cablePath (int page) const
 void Scene::paintCable (juce::Graphics& g, int page) const
 {
     const auto path = cablePath (page);
-    const auto far = layout.point (juce::String ("cableFar") + pageNames[page]);
+    const auto far = layout.point (named ("cableFar", page));
 
     g.setColour (soot.withAlpha (0.45f));
     g.strokePath (path, PathStrokeType (5.4f, PathStrokeType::curved, PathStrokeType::butt), juce::AffineTransform::translation (1.5f, 1.5f));
@@ -1123,15 +1158,12 @@ void Scene::paintCable (juce::Graphics& g, int page) const
 
 void Scene::paintValveHot (juce::Graphics& g, int page) const
 {
-    const auto v = layout.rect (juce::String ("valveHot") + pageNames[page]);
-    const auto cx = v.getCentreX();
-    const auto top = v.getY() + 3.5f, glassBottom = v.getBottom() - 14.0f, halfWidth = v.getWidth() * 0.3f;
+    const auto v = layout.rect (named ("valveHot", page));
+    const auto [cx, top, glassBottom, halfWidth, glass] = valveIn (v);
     const auto heat = litHeat[page];
 
     glow (g, { cx, (top + glassBottom) * 0.5f }, v.getWidth() * 0.47f, v.getHeight() * 0.47f, emberAt (heat - 0.1f), 0.55f);
 
-    Path glass;
-    glass.addRoundedRectangle (cx - halfWidth, top, halfWidth * 2.0f, glassBottom - top, halfWidth, halfWidth, true, true, false, false);
     g.setColour (emberAt (heat - 0.3f).withAlpha (0.35f));
     g.fillPath (glass);
 
@@ -1148,13 +1180,9 @@ void Scene::paintValveHot (juce::Graphics& g, int page) const
 
 void Scene::paintValveDim (juce::Graphics& g, int page) const
 {
-    const auto v = layout.rect (juce::String ("valveDim") + pageNames[page]);
-    const auto cx = v.getCentreX();
-    const auto top = v.getY() + 3.5f, glassBottom = v.getBottom() - 14.0f, halfWidth = v.getWidth() * 0.3f;
+    const auto [cx, top, glassBottom, halfWidth, glass] = valveIn (layout.rect (named ("valveDim", page)));
 
     // Choked: the glass goes dark blue and a cold blue haze hangs in the plates.
-    Path glass;
-    glass.addRoundedRectangle (cx - halfWidth, top, halfWidth * 2.0f, glassBottom - top, halfWidth, halfWidth, true, true, false, false);
     g.setGradientFill (linearGradient ({ cx - halfWidth, 0.0f }, { cx + halfWidth, 0.0f },
                                        { { 0.0, Colour (0xff2a3a5a).withAlpha (0.8f) }, { 0.4, Colour (0xff141c30).withAlpha (0.85f) }, { 1.0, Colour (0xff080a14).withAlpha (0.9f) } }));
     g.fillPath (glass);
@@ -1215,31 +1243,21 @@ juce::Path Scene::mouthOpening (Rectangle<float> area, int frame) const
     return p;
 }
 
-float Scene::mouthFloor (Rectangle<float> area, int frame, float x) const
+Scene::Mouth Scene::mouth (Rectangle<float> area, int frame) const
 {
-    // The lowest point of the opening at x: where the coal bed lies.
-    const auto opening = mouthOpening (area, frame);
-    const auto b = opening.getBounds();
-    auto y = b.getBottom();
-
-    while (y > b.getY() && ! opening.contains (x, y))
-        y -= 0.25f;
-
-    return y;
+    Mouth m { mouthOpening (area, frame), {}, mouthLip (area), {} };
+    m.bounds = m.opening.getBounds();
+    PathStrokeType (m.lip * 2.0f, PathStrokeType::curved, PathStrokeType::rounded).createStrokedPath (m.lips, m.opening);
+    return m;
 }
 
 void Scene::paintMouth (juce::Graphics& g, int page, int frame) const
 {
-    const auto area = layout.rect (juce::String ("mouth") + pageNames[page]);
-    const auto opening = mouthOpening (area, frame);
-    const auto lip = mouthLip (area);
-    const auto bounds = opening.getBounds();
+    const auto [opening, bounds, lip, lips] = mouth (layout.rect (named ("mouth", page)), frame);
     const auto t = (float) frame / (float) (mouthFrames - 1);
     const auto heat = restHeat[page] + (litHeat[page] - restHeat[page]) * t;
 
     // The lips: a riveted iron frame round the fire door, with a dark edge outside.
-    Path lips;
-    PathStrokeType (lip * 2.0f, PathStrokeType::curved, PathStrokeType::rounded).createStrokedPath (lips, opening);
     g.setColour (soot);
     g.strokePath (opening, PathStrokeType (lip * 2.0f + 2.4f, PathStrokeType::curved, PathStrokeType::rounded));
     g.setGradientFill (linearGradient ({ 0.0f, bounds.getY() - lip }, { 0.0f, bounds.getBottom() + lip },
@@ -1294,7 +1312,7 @@ void Scene::paintMouth (juce::Graphics& g, int page, int frame) const
         {
             const auto x = bounds.getX() + bounds.getWidth() * (0.18f + 0.64f * ((float) i + 0.5f) / 10.0f) + rng.range (-2.0f, 2.0f);
             const auto r = rng.range (5.5f, 8.5f);
-            const Point<float> c { x, mouthFloor (area, frame, x) - r * 0.35f };
+            const Point<float> c { x, floorOf (opening, x) - r * 0.35f };
             fillElliptic (g, ellipse (c, r, r * 0.7f), c.translated (0.0f, -r * 0.4f), r * 1.2f, r * 1.2f,
                           { { 0.0, emberAt (heat + 0.2f) }, { 0.6, emberAt (heat - 0.15f) }, { 1.0, emberAt (heat - 0.55f) } });
             glow (g, c.translated (rng.range (-2.0f, 2.0f), r * 0.1f), r * 0.6f, r * 0.4f, soot, 0.75f);
@@ -1353,14 +1371,9 @@ void Scene::paintMouth (juce::Graphics& g, int page, int frame) const
 
 void Scene::paintMouthWarm (juce::Graphics& g, int frame) const
 {
-    const auto area = layout.rect ("mouthRare");
-    const auto opening = mouthOpening (area, frame);
-    const auto lip = mouthLip (area);
-    const auto bounds = opening.getBounds();
+    const auto [opening, bounds, lip, lips] = mouth (layout.rect ("mouthRare"), frame);
 
     // Glowing lips and a hotter interior, confined to the mouth's shape.
-    Path lips;
-    PathStrokeType (lip * 2.0f, PathStrokeType::curved, PathStrokeType::rounded).createStrokedPath (lips, opening);
     g.setGradientFill (linearGradient ({ 0.0f, bounds.getY() - lip }, { 0.0f, bounds.getBottom() + lip },
                                        { { 0.0, ember1.withAlpha (0.35f) }, { 0.5, ember2.withAlpha (0.55f) }, { 1.0, ember1.withAlpha (0.7f) } }));
     g.fillPath (lips);
@@ -1377,7 +1390,7 @@ juce::Path Scene::eyeShape (int page, int k) const
 {
     // A glowing vent shaped like an almond, its inner corner lower (a fierce look);
     // the lid sits lower on the hotter pages.
-    const auto white = layout.rect (juce::String ("eyeWhite") + pageNames[page] + juce::String (k));
+    const auto white = layout.rect (named ("eyeWhite", page, k));
     const auto inner = k == 0 ? 1.0f : -1.0f;
     const float topBulge[3] = { 0.85f, 0.95f, 0.45f };
     const float bottomBulge[3] = { 1.0f, 0.95f, 1.0f };
@@ -1416,7 +1429,7 @@ void Scene::paintEye (juce::Graphics& g, int page, int k) const
 
 void Scene::paintPupil (juce::Graphics& g, int page, int k) const
 {
-    const auto area = layout.rect (juce::String ("pupil") + pageNames[page] + juce::String (k));
+    const auto area = layout.rect (named ("pupil", page, k));
     const auto c = area.getCentre();
     const auto r = juce::jmin (area.getWidth(), area.getHeight()) * 0.5f - 1.0f;
 
@@ -1430,8 +1443,8 @@ void Scene::paintPupil (juce::Graphics& g, int page, int k) const
 //==============================================================================
 void Scene::paintCone (juce::Graphics& g, int page) const
 {
-    const auto area = layout.rect (juce::String ("cone") + pageNames[page]);
-    const auto c = layout.point (juce::String ("coneCentre") + pageNames[page]);
+    const auto area = layout.rect (named ("cone", page));
+    const auto c = layout.point (named ("coneCentre", page));
     const auto rx = juce::jmin (c.x - area.getX(), area.getRight() - c.x) - 1.2f;
     const auto ry = juce::jmin (c.y - area.getY(), area.getBottom() - c.y) - 1.2f;
     const Colour paper[3] = { Colour (0xff4a3c30), Colour (0xff4e3e30), Colour (0xff3a2e26) };
@@ -1472,8 +1485,8 @@ void Scene::paintCone (juce::Graphics& g, int page) const
 juce::Point<float> Scene::flapAxis (int page, int k) const
 {
     // From the hinge toward the middle of the flap's rectangle, drooping a little.
-    const auto area = layout.rect (juce::String ("flap") + pageNames[page] + juce::String (k));
-    const auto pivot = layout.point (juce::String ("flapPivot") + pageNames[page] + juce::String (k));
+    const auto area = layout.rect (named ("flap", page, k));
+    const auto pivot = layout.point (named ("flapPivot", page, k));
     auto axis = area.getCentre() - pivot;
     axis /= juce::jmax (0.001f, axis.getDistanceFromOrigin());
     axis += Point<float> (0.0f, 0.6f);
@@ -1484,8 +1497,8 @@ juce::Path Scene::flapShape (int page, int k) const
 {
     // A torn tatter of grille cloth hinged at its pivot on the ring, hanging inward;
     // shaped in its own axis frame, then fitted into its layout rectangle.
-    const auto area = layout.rect (juce::String ("flap") + pageNames[page] + juce::String (k));
-    const auto pivot = layout.point (juce::String ("flapPivot") + pageNames[page] + juce::String (k));
+    const auto area = layout.rect (named ("flap", page, k));
+    const auto pivot = layout.point (named ("flapPivot", page, k));
     const auto axis = flapAxis (page, k);
     const Point<float> normal { -axis.y, axis.x };
 
@@ -1538,7 +1551,7 @@ juce::Path Scene::flapShape (int page, int k) const
 void Scene::paintFlap (juce::Graphics& g, int page, int k) const
 {
     const auto shape = flapShape (page, k);
-    const auto pivot = layout.point (juce::String ("flapPivot") + pageNames[page] + juce::String (k));
+    const auto pivot = layout.point (named ("flapPivot", page, k));
     const auto b = shape.getBounds();
     const Colour cloth[3] = { Colour (0xff7a5a34), Colour (0xff84623a), Colour (0xff5c442c) };
 
@@ -1645,7 +1658,7 @@ juce::Path Scene::dripShape (Rectangle<float> area) const
 
 void Scene::paintDrip (juce::Graphics& g, int page, int k) const
 {
-    const auto area = layout.rect (juce::String ("drip") + pageNames[page] + juce::String (k));
+    const auto area = layout.rect (named ("drip", page, k));
     const auto shape = dripShape (area);
     const auto b = shape.getBounds();
     const auto heat = litHeat[page] - 0.1f;
@@ -1663,7 +1676,7 @@ void Scene::paintSmoke (juce::Graphics& g, int page, int k) const
     // A soft wisp of grey-brown smoke rising from the bottom of its rectangle, thin where
     // it leaves the fire and curling wider as it climbs; built from overlapping soft blobs,
     // so it has no edge anywhere.
-    const auto area = layout.rect (juce::String ("smoke") + pageNames[page] + juce::String (k)).reduced (2.0f);
+    const auto area = layout.rect (named ("smoke", page, k)).reduced (2.0f);
     Rng rng ((uint32_t) (300 + 17 * page + k));
     const auto big = area.getWidth() > 80.0f;
     const auto blobs = big ? 44 : 26;

@@ -16,7 +16,8 @@ extern const char* const pageNames[3];
 class Scene
 {
 public:
-    explicit Scene (const Layout& layout);
+    // sweep: the knob's turn, for the ticks round the knobs' recesses.
+    Scene (const Layout& layout, KnobSweep sweep);
 
     // The opaque page picture: every moving part at rest. withAmp false leaves out the
     // transformer (with its valve) and the cable; skipDrip >= 0 leaves out that drip.
@@ -61,7 +62,17 @@ private:
         int cluster;
     };
 
+    // The fire door at one frame: its outline, the outline's bounds, and the lips round it.
+    struct Mouth
+    {
+        juce::Path opening;
+        juce::Rectangle<float> bounds;
+        float lip;              // half the lips' width
+        juce::Path lips;        // the opening stroked lip * 2 wide
+    };
+
     const Layout& layout;
+    const KnobSweep sweep;
     juce::Path bowl;
     std::vector<Lump> heap;
 
@@ -69,7 +80,7 @@ private:
     juce::Path ventHole (juce::Point<float> centre, float radius) const;
     juce::Path mouthOpening (juce::Rectangle<float> area, int frame) const;
     float mouthLip (juce::Rectangle<float> area) const;
-    float mouthFloor (juce::Rectangle<float> area, int frame, float x) const;
+    Mouth mouth (juce::Rectangle<float> area, int frame) const;
     juce::Path eyeShape (int page, int k) const;
     juce::Point<float> flapAxis (int page, int k) const;
     juce::Path flapShape (int page, int k) const;
@@ -80,7 +91,7 @@ private:
 
     void paintBackdrop (juce::Graphics& g, int page) const;
     void paintHearth (juce::Graphics& g, int page) const;
-    void paintLegs (juce::Graphics& g, int page) const;
+    void paintLegs (juce::Graphics& g) const;
     void paintBowl (juce::Graphics& g, int page) const;
     void paintHeapAtRest (juce::Graphics& g, int page) const;
     void paintVentsAtRest (juce::Graphics& g, int page) const;
