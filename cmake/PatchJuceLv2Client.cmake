@@ -12,6 +12,9 @@
 #  2. retrieve() decoded the saved "StateString" with a reader that trusts a leading
 #     size prefix ("-1." asks for a huge block and aborts the host). The text is now
 #     checked first and an unusable state is ignored.
+#  3. A parameter value from the host went through the parameter's range even when
+#     it was NaN or infinite, and a choice parameter turns that into its first
+#     choice. Non-finite host values are now dropped: the last value stands.
 
 set (BRAZIER_JUCE_LV2_CLIENT_DIR "${CMAKE_BINARY_DIR}/patched-juce")
 
@@ -54,6 +57,17 @@ function (brazier_use_patched_lv2_client shared_code_target)
         String text (static_cast<const char*> (data), (size_t) size);
         MemoryBlock block;
         block.fromBase64Encoding (text);")
+
+    brazier_patch_text (client "finite host values"
+        "    void setValueFromHost (LV2_URID urid, float value) noexcept
+    {
+        const auto it = uridToIndexMap.find (urid);"
+        "    void setValueFromHost (LV2_URID urid, float value) noexcept
+    {
+        if (! std::isfinite (value)) // Brazier: a non-finite host value leaves the parameter as it is
+            return;
+
+        const auto it = uridToIndexMap.find (urid);")
 
     brazier_patch_text (client "state check declaration"
         "#include <fstream>"

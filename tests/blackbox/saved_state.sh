@@ -4,12 +4,13 @@
 # state strings restore nothing, crash nothing and leave the sound finite.
 source "$(dirname "$0")/lib.sh"
 
-# The StateString a host would save after the run, decoded to "param ID VALUE".
+# The StateString the instance stores after the run, from the host's --print-state
+# report ("state KEY VALUE"), decoded to "param ID VALUE".
 saved_values() {
-    local dir="$1"
-    # lilv writes the key and its literal on one line: <…:StateString> "N.xxxx" ;
-    grep 'StateString>' "$dir/state.ttl" | grep -o '"[^"]*"' | head -1 | tr -d '"' > "$dir/string.txt"
-    "$STATE_TEXT" decode "$dir/string.txt"
+    local report="$1"
+    awk -v key="$URI:StateString" '$1 == "state" && $2 == key { print $3 }' "$report" > "$report.string"
+    [ -s "$report.string" ] || fail "no StateString in $(basename "$report")"
+    "$STATE_TEXT" decode "$report.string"
 }
 
 expect_values() {
@@ -20,8 +21,8 @@ expect_values() {
 }
 
 host --signal pluck --seconds 0.5 --set drive=37.5 --set blend=20 --set page=1 --save-state "$WORK/saved"
-host --signal pluck --seconds 0.5 --load-state "$WORK/saved" --save-state "$WORK/restored" --out "$WORK/restored.wav"
-saved_values "$WORK/restored" > "$WORK/restored.txt"
+host --signal pluck --seconds 0.5 --load-state "$WORK/saved" --print-state --out "$WORK/restored.wav" > "$WORK/restored.state"
+saved_values "$WORK/restored.state" > "$WORK/restored.txt"
 expect_values "$WORK/restored.txt" 37.5 20 1 "round trip"
 
 # Corrupted and foreign state strings: the defaults (0, 100, Rare) stand.
@@ -33,18 +34,25 @@ printf '%s' '500.ABCD' > "$WORK/bad-short.txt"
 head -c 4096 /dev/urandom > "$WORK/bad-random.txt"
 "$STATE_TEXT" encode '<OTHER><PARAM id="drive" value="90"/></OTHER>' "$WORK/bad-foreign.txt"
 for file in "$WORK"/bad-*.txt; do
-    host --signal pluck --seconds 0.5 --state-string-file "$file" --out "$WORK/out.wav" \
-         --save-state "$WORK/after-$(basename "$file" .txt)" || fail "host failed on $(basename "$file")"
+    host --signal pluck --seconds 0.5 --state-string-file "$file" --out "$WORK/out.wav" --print-state \
+         > "$WORK/after.state" || fail "host failed on $(basename "$file")"
     "$WAVCHECK" finite "$WORK/out.wav" || fail "non-finite output after $(basename "$file")"
-    saved_values "$WORK/after-$(basename "$file" .txt)" > "$WORK/values.txt"
+    saved_values "$WORK/after.state" > "$WORK/values.txt"
     expect_values "$WORK/values.txt" 0 100 0 "$(basename "$file")"
 done
 
 # Non-finite values in an otherwise good state: those parameters keep their value.
 "$STATE_TEXT" encode '<STATE><PARAM id="drive" value="nan"/><PARAM id="blend" value="40"/><PARAM id="page" value="inf"/></STATE>' \
     "$WORK/nan.txt"
-host --signal pluck --seconds 0.5 --state-string-file "$WORK/nan.txt" --out "$WORK/out.wav" --save-state "$WORK/after-nan"
+host --signal pluck --seconds 0.5 --state-string-file "$WORK/nan.txt" --out "$WORK/out.wav" --print-state > "$WORK/after.state"
 "$WAVCHECK" finite "$WORK/out.wav" || fail "non-finite output after a nan state"
-saved_values "$WORK/after-nan" > "$WORK/values.txt"
+saved_values "$WORK/after.state" > "$WORK/values.txt"
 expect_values "$WORK/values.txt" 0 40 0 "nan state"
+# Non-finite values sent by the host while running: the last finite values stand
+# (a choice parameter would otherwise fall back to its first choice).
+host --signal pluck --seconds 0.5 --set drive=60 --set page=2 --at 4800:drive=inf --at 4800:blend=-inf \
+     --at 4800:page=nan --out "$WORK/out.wav" --print-state > "$WORK/after.state"
+"$WAVCHECK" finite "$WORK/out.wav" || fail "non-finite output after non-finite host values"
+saved_values "$WORK/after.state" > "$WORK/values.txt"
+expect_values "$WORK/values.txt" 60 100 2 "non-finite host values"
 echo "saved state ok"
