@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Set-up and everyday commands for a Debian 12 machine.
 #
-#   ./setup.sh demo   install the packages, build the Release bundle, install it into
-#                     ~/.lv2 and render the demo through each page at Drive 0, 50, 100 %
+#   ./setup.sh demo   install the packages, build the Release bundle and our host, install
+#                     the bundle into ~/.lv2 and render the demo through each page at
+#                     Drive 0, 50, 100 %
 #   ./setup.sh test   install the packages, build everything and run every test
 #
 # Packages are installed with apt-get (through sudo when not root). The build lives
@@ -16,9 +17,9 @@ uri="https://tinwhistle.example/lv2/brazier"
 
 packages=(
     build-essential cmake pkg-config
-    juce-modules-source juce-tools
+    juce-modules-source
     lv2-dev lilv-utils liblilv-dev sordi libsndfile1-dev
-    libgtest-dev googletest libbenchmark-dev
+    libgtest-dev libbenchmark-dev
     jalv jackd2 sox fonts-dejavu-core
 )
 
@@ -36,16 +37,15 @@ install_packages() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-configure_and_build() {
-    cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release "$@"
-    cmake --build "$build" -j "$jobs"
-}
+cmake_configure() { cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release "$@"; }
+cmake_build() { cmake --build "$build" -j "$jobs" "$@"; }
 
 bundle_dir() { echo "$build/Brazier_artefacts/Release/LV2/Brazier.lv2"; }
 
 demo() {
     install_packages
-    configure_and_build
+    cmake_configure
+    cmake_build --target Brazier_LV2 brazier-host
     mkdir -p "$HOME/.lv2"
     rm -rf "$HOME/.lv2/Brazier.lv2"
     cp -r "$(bundle_dir)" "$HOME/.lv2/"
@@ -68,7 +68,8 @@ demo() {
 
 run_tests() {
     install_packages
-    configure_and_build -DBRAZIER_BUILD_TESTS=ON
+    cmake_configure -DBRAZIER_BUILD_TESTS=ON
+    cmake_build
     ctest --test-dir "$build" --output-on-failure -j "$jobs"
 }
 

@@ -63,9 +63,17 @@ fix_text (dsp "the plug-in's project type"
     "\ta lv2:Plugin , doap:Project ;\n\tdoap:name")
 # Hosts derive a parameter's symbol from its URI ("brazier_drive") unless one is
 # stated: state the parameter id, so "drive", "blend" and "page" are the symbols.
-string (REGEX REPLACE "plug:([A-Za-z_][A-Za-z0-9_]*)\n\ta lv2:Parameter ;\n"
-                      "plug:\\1\n\ta lv2:Parameter ;\n\tlv2:symbol \"\\1\" ;\n" dsp "${dsp}")
-string (REGEX REPLACE "(lv2:symbol \"[A-Za-z0-9_]+\" ;\n)(\tlv2:symbol \"[A-Za-z0-9_]+\" ;\n)+" "\\1" dsp "${dsp}")
+# Only a fresh description gets them (a corrected one has them already).
+if (NOT fresh EQUAL -1)
+    set (parameter_pattern "plug:([A-Za-z_][A-Za-z0-9_]*)\n\ta lv2:Parameter ;\n")
+    string (REGEX MATCH "${parameter_pattern}" any_parameter "${dsp}")
+    if (NOT any_parameter)
+        message (FATAL_ERROR "FixLv2Description: cannot correct the parameters' symbols: "
+                             "no parameter written as expected")
+    endif()
+    string (REGEX REPLACE "${parameter_pattern}"
+                          "plug:\\1\n\ta lv2:Parameter ;\n\tlv2:symbol \"\\1\" ;\n" dsp "${dsp}")
+endif()
 string (REGEX REPLACE "foaf:mbox <([^:>]+@[^>]+)>" "foaf:mbox <mailto:\\1>" dsp "${dsp}")
 file (WRITE "${BUNDLE}/dsp.ttl" "${dsp}")
 

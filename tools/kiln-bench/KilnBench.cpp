@@ -2,7 +2,8 @@
 // Usage: kiln-bench [repetitions]
 
 #include "kiln/EditorBase.h"
-#include "processor/BrazierProcessor.h"
+#include "support/KilnFixtureArt.h"
+#include "support/StubProcessor.h"
 
 #include <juce_events/juce_events.h>
 
@@ -10,70 +11,22 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <functional>
 #include <string>
 #include <vector>
 
 namespace
 {
-    // A resource table of solid-colour PNGs and two small documents, built once.
-    struct BenchTable
-    {
-        std::vector<std::string> ids;
-        std::vector<const char*> names;
-        std::vector<juce::MemoryBlock> blobs;
-    };
-
-    BenchTable& table()
-    {
-        static BenchTable instance;
-        return instance;
-    }
-
-    const char* lookup (const char* id, int& size)
-    {
-        auto& t = table();
-        for (size_t i = 0; i < t.ids.size(); ++i)
-            if (t.ids[i] == id)
-            {
-                size = (int) t.blobs[i].getSize();
-                return static_cast<const char*> (t.blobs[i].getData());
-            }
-        size = 0;
-        return nullptr;
-    }
-
-    juce::MemoryBlock solidPng (int width, int height, juce::Colour colour)
-    {
-        juce::Image image (juce::Image::ARGB, width, height, false);
-        image.clear (image.getBounds(), colour);
-        juce::MemoryOutputStream out;
-        juce::PNGImageFormat().writeImageToStream (image, out);
-        return out.getMemoryBlock();
-    }
-
-    void add (const std::string& id, juce::MemoryBlock blob)
-    {
-        table().ids.push_back (id);
-        table().blobs.push_back (std::move (blob));
-    }
-
     // About the shape of a product table: layers at three densities, two documents.
-    kiln::ArtSource makeSource (int layers)
+    kiln::ArtSource makeSource (kiln_testing::FixtureArt& art, int layers)
     {
-        const auto json = [] (const char* text) { return juce::MemoryBlock (text, std::strlen (text)); };
-        add ("common_json", json (R"({"frames":{"button":2,"lamp":3},"knob":{"startDegrees":-150,"endDegrees":150}})"));
-        add ("art_json", json (R"({"layout":{"knob":[100,100,120,120],"content":[0,0,560,560]}})"));
+        art.json ("common_json", R"({"frames":{"button":2,"lamp":3},"knob":{"startDegrees":-150,"endDegrees":150}})");
+        art.json ("art_json", R"({"layout":{"knob":[100,100,120,120],"content":[0,0,560,560]}})");
 
-        const auto tiny = solidPng (4, 4, juce::Colours::orange);
+        const auto tiny = kiln_testing::solidPng (4, 4, juce::Colours::orange);
         for (int i = 0; i < layers; ++i)
             for (int scale = 1; scale <= 3; ++scale)
-                add ("layer" + std::to_string (i) + std::to_string (scale) + "x_png", tiny);
-
-        for (auto& id : table().ids)
-            table().names.push_back (id.c_str());
-        return { table().names.data(), (int) table().names.size(), &lookup };
+                art.bytes ("layer" + std::to_string (i) + std::to_string (scale) + "x_png", tiny);
+        return art.source();
     }
 
     template <typename Function>
@@ -106,14 +59,15 @@ int main (int argc, char** argv)
     const int repetitions = argc > 1 ? std::max (1, std::atoi (argv[1])) : 20;
     juce::ScopedJuceInitialiser_GUI framework;
 
-    const auto source = makeSource (100);
+    kiln_testing::FixtureArt art;
+    const auto source = makeSource (art, 100);
     std::printf ("table: %d entries\n", source.count);
 
     report ("build store (table above)", repetitions, [&] { kiln::ArtStore store (source); });
 
     for (int side : { 560, 1680 })
     {
-        const auto png = solidPng (side, side, juce::Colours::darkred);
+        const auto png = kiln_testing::solidPng (side, side, juce::Colours::darkred);
         const auto label = "decode PNG " + std::to_string (side) + " x " + std::to_string (side);
         report (label.c_str(), repetitions, [&] {
             kiln::ImageSet set;
@@ -123,7 +77,7 @@ int main (int argc, char** argv)
         });
     }
 
-    BrazierProcessor processor;
+    kiln_testing::StubProcessor processor;
     for (int side : { 560, 2000 })
     {
         EmptyEditor editor (processor, source);

@@ -5,8 +5,6 @@
 #include <lv2/patch/patch.h>
 #include <lv2/time/time.h>
 
-#include <cmath>
-
 std::optional<AtomValue> makeAtomValue (ValueType type, const std::string& text)
 {
     AtomValue value;
@@ -57,13 +55,7 @@ AtomWriter::AtomWriter (UridMap& map)
       patchValue (map.map (LV2_PATCH__value)),
       positionType (map.map (LV2_TIME__Position)),
       frameKey (map.map (LV2_TIME__frame)),
-      speedKey (map.map (LV2_TIME__speed)),
-      barKey (map.map (LV2_TIME__bar)),
-      barBeatKey (map.map (LV2_TIME__barBeat)),
-      beatKey (map.map (LV2_TIME__beat)),
-      beatUnitKey (map.map (LV2_TIME__beatUnit)),
-      beatsPerBarKey (map.map (LV2_TIME__beatsPerBar)),
-      beatsPerMinuteKey (map.map (LV2_TIME__beatsPerMinute))
+      speedKey (map.map (LV2_TIME__speed))
 {
     lv2_atom_forge_init (&forge, urids.mapFeature());
 }
@@ -128,29 +120,10 @@ bool AtomWriter::position (std::uint32_t frameOffset, const TransportPosition& w
         || lv2_atom_forge_object (&forge, &object, 0, positionType) == 0)
         return dropEvent (mark);
 
-    bool complete = lv2_atom_forge_key (&forge, frameKey) != 0
-                 && lv2_atom_forge_long (&forge, where.frame) != 0
-                 && lv2_atom_forge_key (&forge, speedKey) != 0
-                 && lv2_atom_forge_float (&forge, where.speed) != 0;
-
-    if (complete && where.beatsPerMinute)
-    {
-        constexpr int beatsPerBar = 4;
-        const double beats = (double) where.frame / where.sampleRate * *where.beatsPerMinute / 60.0;
-        const double bar = std::floor (beats / beatsPerBar);
-        complete = lv2_atom_forge_key (&forge, barKey) != 0
-                && lv2_atom_forge_long (&forge, (std::int64_t) bar) != 0
-                && lv2_atom_forge_key (&forge, barBeatKey) != 0
-                && lv2_atom_forge_float (&forge, (float) (beats - bar * beatsPerBar)) != 0
-                && lv2_atom_forge_key (&forge, beatKey) != 0
-                && lv2_atom_forge_double (&forge, beats) != 0
-                && lv2_atom_forge_key (&forge, beatUnitKey) != 0
-                && lv2_atom_forge_int (&forge, 4) != 0
-                && lv2_atom_forge_key (&forge, beatsPerBarKey) != 0
-                && lv2_atom_forge_float (&forge, (float) beatsPerBar) != 0
-                && lv2_atom_forge_key (&forge, beatsPerMinuteKey) != 0
-                && lv2_atom_forge_float (&forge, (float) *where.beatsPerMinute) != 0;
-    }
+    const bool complete = lv2_atom_forge_key (&forge, frameKey) != 0
+                       && lv2_atom_forge_long (&forge, where.frame) != 0
+                       && lv2_atom_forge_key (&forge, speedKey) != 0
+                       && lv2_atom_forge_float (&forge, where.speed) != 0;
 
     lv2_atom_forge_pop (&forge, &object);
     return complete || dropEvent (mark);

@@ -20,14 +20,11 @@ struct AtomValue
 // `text` read as a value of `type`; nullopt when it does not fit (a word for a number).
 std::optional<AtomValue> makeAtomValue (ValueType type, const std::string& text);
 
-// Where the transport is at one frame of the render. With a tempo, the bar and
-// beat fields follow from the frame (4/4 time, starting at bar 0, beat 0).
+// Where the transport is at one frame of the render, and how fast it moves.
 struct TransportPosition
 {
     std::int64_t frame = 0;
     float speed = 1.0f;
-    std::optional<double> beatsPerMinute;
-    double sampleRate = 48000.0;
 };
 
 // Writes one block's events into a plug-in's atom input sequence with the LV2
@@ -41,8 +38,7 @@ public:
     void begin (LV2_Atom_Sequence* buffer, std::uint32_t capacity) noexcept;
     // patch:Set of `property` to `value` (no patch:subject: the plug-in itself).
     bool patchSet (std::uint32_t frameOffset, LV2_URID property, const AtomValue& value) noexcept;
-    // A time:Position object: time:frame, time:speed, and with a tempo time:bar,
-    // time:barBeat, time:beat, time:beatUnit, time:beatsPerBar, time:beatsPerMinute.
+    // A time:Position object: time:frame and time:speed.
     bool position (std::uint32_t frameOffset, const TransportPosition& where) noexcept;
     void end() noexcept;
 
@@ -60,6 +56,5 @@ private:
     LV2_Atom_Forge_Frame sequenceFrame;
     bool active = false;
     bool lostEvents = false;
-    LV2_URID patchSetType, patchProperty, patchValue, positionType, frameKey, speedKey, barKey, barBeatKey,
-             beatKey, beatUnitKey, beatsPerBarKey, beatsPerMinuteKey;
+    LV2_URID patchSetType, patchProperty, patchValue, positionType, frameKey, speedKey;
 };

@@ -23,6 +23,7 @@ public:
         return (std::uint64_t) wanted > remaining ? (int) remaining : wanted;
     }
 
+    // The longest and the shortest block the plan runs (both the length when fixed).
     int maximum() const noexcept { return length; }
     int minimum() const noexcept { return isRandom ? 1 : length; }
 

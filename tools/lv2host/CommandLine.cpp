@@ -146,7 +146,6 @@ Settings parseCommandLine (const std::vector<std::string>& args)
             const auto [frame, rest] = framePrefixed (option, value());
             s.transportJumps.push_back ({ frame, wholeNumber (option, rest, -maxFrames, maxFrames) });
         }
-        else if (option == "--tempo")         s.tempo = positiveNumber (option, value());
         else if (option == "--save-state")    s.saveStateDir = value();
         else if (option == "--load-state")    s.loadStatePath = value();
         else if (option == "--state-string-file") s.stateStringFile = value();
@@ -179,7 +178,7 @@ Settings parseCommandLine (const std::vector<std::string>& args)
         throw UsageError ("--in and --signal exclude each other");
     if (! s.randomBlocksSeed && s.maxBlock && *s.maxBlock < s.blockSize)
         throw UsageError ("--max-block is smaller than --block");
-    if (s.transportEveryBlock || ! s.transportJumps.empty() || s.tempo)
+    if (s.transportEveryBlock || ! s.transportJumps.empty())
         s.transportStart = s.transportStart.value_or (0);
     return s;
 }
@@ -230,7 +229,6 @@ Transport (time:Position events on the control atom input):
   --transport START         position START at the first block, speed 1
   --transport-every         send the running position in every block
   --transport-jump F:POS    the transport jumps to POS at frame F (repeatable)
-  --tempo BPM               add bar/beat fields (4/4)
 
 State:
   --load-state PATH         restore a state directory (its state.ttl) or a

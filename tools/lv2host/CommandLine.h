@@ -61,7 +61,6 @@ struct Settings
     std::optional<std::int64_t> transportStart;
     bool transportEveryBlock = false;
     std::vector<TransportJump> transportJumps;
-    std::optional<double> tempo;
 
     std::string saveStateDir;
     std::string loadStatePath;

@@ -45,8 +45,9 @@ PortSet::PortSet (LilvWorld* world, const LilvPlugin* plugin, UridMap& urids, in
     controls.assign (count, 0.0f);
     storage.resize (count);
 
-    std::vector<float> minimums (count), maximums (count), defaults (count);
-    lilv_plugin_get_port_ranges_float (plugin, minimums.data(), maximums.data(), defaults.data());
+    // A control input starts at its default, else at its minimum.
+    std::vector<float> minimums (count), defaults (count);
+    lilv_plugin_get_port_ranges_float (plugin, minimums.data(), nullptr, defaults.data());
 
     const auto latencyIndex = lilv_plugin_has_latency (plugin) ? lilv_plugin_get_latency_port_index (plugin) : UINT32_MAX;
     const auto audioBytes = (std::size_t) std::max (maxBlock, 1) * sizeof (float);
@@ -78,8 +79,6 @@ PortSet::PortSet (LilvWorld* world, const LilvPlugin* plugin, UridMap& urids, in
         else if (lilv_port_is_a (plugin, port, controlClass.get()))
         {
             info.kind = isInput ? PortKind::controlIn : PortKind::controlOut;
-            info.minimum = minimums[i];
-            info.maximum = maximums[i];
             info.defaultValue = ! std::isnan (defaults[i]) ? defaults[i]
                               : ! std::isnan (minimums[i]) ? minimums[i]
                               : 0.0f;

@@ -19,8 +19,8 @@ struct PortInfo
     std::string symbol;
     PortKind kind = PortKind::other;
     PortRole role = PortRole::none;
-    float defaultValue = 0.0f, minimum = 0.0f, maximum = 0.0f;   // control ports
-    std::uint32_t atomCapacity = 0;                               // atom ports, in bytes
+    float defaultValue = 0.0f;        // control ports
+    std::uint32_t atomCapacity = 0;   // atom ports, in bytes
 };
 
 // Every port of one plug-in with a buffer for each, built from its description.

@@ -125,7 +125,7 @@ RenderResult Renderer::render (const std::vector<std::vector<float>>& input, std
             }
             else
             {
-                writer.position (event.offset, { event.position, 1.0f, schedule.tempo, schedule.sampleRate });
+                writer.position (event.offset, { event.position, 1.0f });
             }
         }
         writer.end();

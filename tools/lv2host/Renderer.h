@@ -25,8 +25,6 @@ struct Schedule
     std::optional<std::int64_t> transportStart;
     bool transportEveryBlock = false;
     std::vector<TransportJump> transportJumps;
-    std::optional<double> tempo;
-    double sampleRate = 48000.0;
 
     // Sorts the timed lists by frame, keeping the given order for equal frames.
     void sort();

@@ -10,9 +10,15 @@ namespace
 {
     // Atom buffers hold at least this much, whatever the plug-in asks for.
     constexpr std::uint32_t atomBufferFloor = 65536;
+
+    BlockPlan planFor (const Settings& s)
+    {
+        return s.randomBlocksSeed ? BlockPlan::random (*s.randomBlocksSeed, s.maximumBlock())
+                                  : BlockPlan::fixed (s.blockSize);
+    }
 }
 
-Session::Session (const Settings& s) : settings (s)
+Session::Session (const Settings& s) : settings (s), blockPlan (planFor (s))
 {
     plugin = world.find (settings.pluginUri);
     if (plugin == nullptr)
@@ -36,10 +42,11 @@ Session::Session (const Settings& s) : settings (s)
     parameters = readDeclaredParameters (world.get(), plugin);
     ports = std::make_unique<PortSet> (world.get(), plugin, urids, settings.maximumBlock(), atomBufferFloor);
 
+    // The plan's lengths; the promised maximum may exceed a fixed plan's length (--max-block).
     BlockLimits limits;
+    limits.minimum = blockPlan.minimum();
+    limits.nominal = blockPlan.maximum();
     limits.maximum = settings.maximumBlock();
-    limits.minimum = settings.randomBlocksSeed ? 1 : settings.blockSize;
-    limits.nominal = settings.randomBlocksSeed ? limits.maximum : settings.blockSize;
     features = std::make_unique<HostFeatures> (urids, (float) sampleRate, limits,
                                                std::max (ports->largestAtomCapacity(), atomBufferFloor));
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BlockPlan.h"
 #include "CommandLine.h"
 #include "HostFeatures.h"
 #include "Parameters.h"
@@ -30,8 +31,8 @@ namespace ExitCode
 }
 
 // Everything about one plug-in that does not depend on an instance: the world,
-// the plug-in, its ports and parameters, the host features for the chosen rate
-// and block lengths, and the input signal.
+// the plug-in, its ports and parameters, the block lengths and the host features
+// that promise them, and the input signal.
 class Session
 {
 public:
@@ -39,6 +40,7 @@ public:
     explicit Session (const Settings& settings);
 
     const Settings& settings;
+    BlockPlan blockPlan;      // the run() lengths; each render starts from a copy
     PluginWorld world;
     const LilvPlugin* plugin = nullptr;
     AudioData input;          // the signal, already fitted to the plug-in's inputs

@@ -37,19 +37,11 @@ namespace
         schedule.transportStart = s.transportStart;
         schedule.transportEveryBlock = s.transportEveryBlock;
         schedule.transportJumps = s.transportJumps;
-        schedule.tempo = s.tempo;
-        schedule.sampleRate = session.sampleRate;
         schedule.sort();
 
         if ((! s.enabledChanges.empty() || s.enabled) && session.ports->roleValue (PortRole::enabled) == nullptr)
             std::fprintf (stderr, "brazier-host: note: the plug-in has no lv2:enabled port; bypass requests are ignored\n");
         return schedule;
-    }
-
-    BlockPlan makePlan (const Settings& s)
-    {
-        return s.randomBlocksSeed ? BlockPlan::random (*s.randomBlocksSeed, s.maximumBlock())
-                                  : BlockPlan::fixed (s.blockSize);
     }
 
     void printPorts (const PortSet& ports)
@@ -79,6 +71,40 @@ namespace
         }
     }
 
+    // One instance with its ports connected, a parameter view and a renderer around
+    // it. Anything restored into the instance (a saved state) goes between
+    // construction and start(), which applies the initial settings and activates it.
+    struct Rig
+    {
+        explicit Rig (Session& s)
+            : session (s),
+              instance (s.instantiate()),
+              view (s.parameters),
+              renderer (instance->get(), *s.ports, s.urids, view)
+        {
+            s.ports->connectAll (instance->get());
+        }
+
+        void start (const Schedule& schedule)
+        {
+            renderer.applyPortChanges (schedule.initial);
+            if (float* enabled = session.ports->roleValue (PortRole::enabled); enabled != nullptr && session.settings.enabled)
+                *enabled = *session.settings.enabled;
+            instance->activate();
+        }
+
+        RenderResult render (const Schedule& schedule, bool countAllocations, int warmupBlocks)
+        {
+            return renderer.render (session.input.channels, session.frames, session.blockPlan, schedule,
+                                    countAllocations, warmupBlocks);
+        }
+
+        Session& session;
+        std::unique_ptr<PluginInstance> instance;
+        ParameterView view;
+        Renderer renderer;
+    };
+
     std::string readWholeFile (const std::string& path)
     {
         std::ifstream file (path, std::ios::binary);
@@ -94,34 +120,26 @@ namespace
         const auto schedule = makeSchedule (session);
         auto& ports = *session.ports;
 
-        auto instance = session.instantiate();
-        ports.connectAll (instance->get());
+        Rig rig (session);
         StateIO state (session.world.get(), session.urids, *session.features, ports);
 
         std::string error;
-        if (! s.loadStatePath.empty() && ! state.load (instance->get(), s.loadStatePath, s.pluginUri, error))
+        if (! s.loadStatePath.empty() && ! state.load (rig.instance->get(), s.loadStatePath, s.pluginUri, error))
             throw HostError (ExitCode::fileError, error);
 
         if (! s.stateStringFile.empty())
         {
-            const int status = state.restoreString (instance->get(), s.pluginUri + ":StateString",
+            const int status = state.restoreString (rig.instance->get(), s.pluginUri + ":StateString",
                                                     readWholeFile (s.stateStringFile));
             std::cout << "state-string-status " << status << '\n';
         }
 
-        ParameterView view (session.parameters);
-        Renderer renderer (instance->get(), ports, session.urids, view);
-        renderer.applyPortChanges (schedule.initial);
-        if (float* enabled = ports.roleValue (PortRole::enabled); enabled != nullptr && s.enabled)
-            *enabled = *s.enabled;
-
-        instance->activate();
-        auto result = renderer.render (session.input.channels, session.frames, makePlan (s), schedule,
-                                       s.countAllocations, s.warmupBlocks);
+        rig.start (schedule);
+        auto result = rig.render (schedule, s.countAllocations, s.warmupBlocks);
         if (result.lostEvents)
             std::fprintf (stderr, "brazier-host: warning: some events did not fit the atom input buffer\n");
 
-        if (! s.saveStateDir.empty() && ! state.save (session.plugin, instance->get(), s.saveStateDir, error))
+        if (! s.saveStateDir.empty() && ! state.save (session.plugin, rig.instance->get(), s.saveStateDir, error))
             throw HostError (ExitCode::fileError, error);
 
         if (! s.outputFile.empty())
@@ -149,14 +167,14 @@ namespace
             for (const auto& info : ports.ports())
                 if (info.kind == PortKind::controlIn || info.kind == PortKind::controlOut)
                     std::cout << "param " << info.symbol << ' ' << formatFloat (ports.controlValue (info.index)) << '\n';
-            for (const auto& entry : view.entries())
+            for (const auto& entry : rig.view.entries())
                 std::cout << "param " << entry.name << ' ' << escapeForLine (entry.value) << '\n';
         }
         if (s.printState)
-            for (const auto& property : state.properties (instance->get()))
+            for (const auto& property : state.properties (rig.instance->get()))
                 std::cout << "state " << property.key << ' ' << escapeForLine (property.text) << '\n';
 
-        instance.reset();
+        rig.instance.reset();
 
         if (s.countAllocations)
         {
@@ -206,20 +224,13 @@ namespace
             instantiateMs.push_back (std::chrono::duration<double, std::milli> (Clock::now() - before).count());
         }
 
-        auto& ports = *session.ports;
-        auto instance = session.instantiate();
-        ports.connectAll (instance->get());
-        ParameterView view (session.parameters);
-        Renderer renderer (instance->get(), ports, session.urids, view);
-        renderer.applyPortChanges (schedule.initial);
-        if (float* enabled = ports.roleValue (PortRole::enabled); enabled != nullptr && s.enabled)
-            *enabled = *s.enabled;
-        instance->activate();
+        Rig rig (session);
+        rig.start (schedule);
 
         std::vector<double> nsPerFrame;
         for (int r = 0; r < s.benchRuns; ++r)
         {
-            const auto result = renderer.render (session.input.channels, session.frames, makePlan (s), schedule, false, 0);
+            const auto result = rig.render (schedule, false, 0);
             if (result.framesRun > 0)
                 nsPerFrame.push_back (result.runSeconds * 1e9 / (double) result.framesRun);
         }

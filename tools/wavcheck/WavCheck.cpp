@@ -11,8 +11,10 @@
 //   k-level FILE FROM               prints the K-weighted level (ITU-R BS.1770, in LUFS,
 //                                   without gating) of the frames from FROM on
 //
+// The comparisons fail when the two files differ in channels or length, or when
+// the frames named hold none to compare.
 // Exit status: 0 when the check holds, 1 when it fails, 2 on bad usage or files.
-#include <sndfile.h>
+#include "WavIO.h"
 
 #include <algorithm>
 #include <cmath>
@@ -23,53 +25,38 @@
 
 namespace
 {
-    struct Audio
+    bool readWav (const char* path, AudioData& audio)
     {
-        int channels = 0;
-        std::vector<std::vector<float>> samples;   // [channel][frame]
-        size_t frames() const { return samples.empty() ? 0 : samples[0].size(); }
-    };
-
-    bool readWav (const char* path, Audio& audio, int* rate = nullptr)
-    {
-        SF_INFO info {};
-        SNDFILE* file = sf_open (path, SFM_READ, &info);
-        if (file == nullptr)
-        {
-            std::fprintf (stderr, "cannot read %s: %s\n", path, sf_strerror (nullptr));
-            return false;
-        }
-        std::vector<float> interleaved ((size_t) (info.frames * info.channels));
-        const auto got = sf_readf_float (file, interleaved.data(), info.frames);
-        sf_close (file);
-        if (rate != nullptr)
-            *rate = info.samplerate;
-
-        audio.channels = info.channels;
-        audio.samples.assign ((size_t) info.channels, std::vector<float> ((size_t) got));
-        for (sf_count_t i = 0; i < got; ++i)
-            for (int c = 0; c < info.channels; ++c)
-                audio.samples[(size_t) c][(size_t) i] = interleaved[(size_t) (i * info.channels + c)];
-        return true;
+        std::string error;
+        if (readAudioFile (path, audio, error))
+            return true;
+        std::fprintf (stderr, "%s\n", error.c_str());
+        return false;
     }
 
-    int delayedEqual (const Audio& in, const Audio& out, long delay, size_t from)
+    // Two files compared sample for sample must have the same channels and length:
+    // comparing only their overlap would pass an empty, short or mono output.
+    bool sameShape (const AudioData& a, const AudioData& b)
     {
-        if (in.channels != out.channels || in.frames() != out.frames())
-        {
-            std::fprintf (stderr, "shape differs\n");
-            return 1;
-        }
-        for (int c = 0; c < in.channels; ++c)
+        if (a.channels.size() == b.channels.size() && a.frames() == b.frames())
+            return true;
+        std::fprintf (stderr, "shape differs: %zu channels x %zu frames against %zu x %zu\n",
+                      a.channels.size(), a.frames(), b.channels.size(), b.frames());
+        return false;
+    }
+
+    int delayedEqual (const AudioData& in, const AudioData& out, long delay, size_t from)
+    {
+        for (size_t c = 0; c < in.channels.size(); ++c)
         {
             for (size_t i = from; i < out.frames(); ++i)
             {
                 const long source = (long) i - delay;
-                const float expected = source < 0 ? 0.0f : in.samples[(size_t) c][(size_t) source];
-                if (out.samples[(size_t) c][i] != expected)
+                const float expected = source < 0 ? 0.0f : in.channels[c][(size_t) source];
+                if (out.channels[c][i] != expected)
                 {
-                    std::fprintf (stderr, "channel %d frame %zu: %.9g, expected %.9g\n", c, i,
-                                  (double) out.samples[(size_t) c][i], (double) expected);
+                    std::fprintf (stderr, "channel %zu frame %zu: %.9g, expected %.9g\n", c, i,
+                                  (double) out.channels[c][i], (double) expected);
                     return 1;
                 }
             }
@@ -77,16 +64,16 @@ namespace
         return 0;
     }
 
-    int crossCorrelationLag (const Audio& in, const Audio& out, long maxLag)
+    int crossCorrelationLag (const AudioData& in, const AudioData& out, long maxLag)
     {
         long bestLag = 0;
         double best = -1.0;
         for (long lag = 0; lag <= maxLag; ++lag)
         {
             double sum = 0.0;
-            for (int c = 0; c < std::min (in.channels, out.channels); ++c)
-                for (size_t i = (size_t) lag; i < std::min (in.frames(), out.frames()); ++i)
-                    sum += (double) out.samples[(size_t) c][i] * (double) in.samples[(size_t) c][i - (size_t) lag];
+            for (size_t c = 0; c < in.channels.size(); ++c)
+                for (size_t i = (size_t) lag; i < in.frames(); ++i)
+                    sum += (double) out.channels[c][i] * (double) in.channels[c][i - (size_t) lag];
             if (sum > best)
             {
                 best = sum;
@@ -95,31 +82,32 @@ namespace
         }
 
         double inPower = 0.0, outPower = 0.0;
-        for (int c = 0; c < std::min (in.channels, out.channels); ++c)
-            for (size_t i = 0; i < std::min (in.frames(), out.frames()); ++i)
+        for (size_t c = 0; c < in.channels.size(); ++c)
+            for (size_t i = 0; i < in.frames(); ++i)
             {
-                inPower += (double) in.samples[(size_t) c][i] * in.samples[(size_t) c][i];
-                outPower += (double) out.samples[(size_t) c][i] * out.samples[(size_t) c][i];
+                inPower += (double) in.channels[c][i] * in.channels[c][i];
+                outPower += (double) out.channels[c][i] * out.channels[c][i];
             }
         std::printf ("lag %ld level-db %.3f\n", bestLag, 10.0 * std::log10 ((outPower + 1e-30) / (inPower + 1e-30)));
         return 0;
     }
 
-    int allFinite (const Audio& audio)
+    int allFinite (const AudioData& audio)
     {
-        for (const auto& channel : audio.samples)
+        for (const auto& channel : audio.channels)
             for (float x : channel)
                 if (! std::isfinite (x))
                     return 1;
         return 0;
     }
 
-    double maxDifference (const Audio& a, const Audio& b, size_t from, size_t to)
+    // Files of the same shape; frames [from, to).
+    double maxDifference (const AudioData& a, const AudioData& b, size_t from, size_t to)
     {
         double worst = 0.0;
-        for (int c = 0; c < std::min (a.channels, b.channels); ++c)
-            for (size_t i = from; i < std::min ({ to, a.frames(), b.frames() }); ++i)
-                worst = std::max (worst, (double) std::abs (a.samples[(size_t) c][i] - b.samples[(size_t) c][i]));
+        for (size_t c = 0; c < a.channels.size(); ++c)
+            for (size_t i = from; i < to; ++i)
+                worst = std::max (worst, (double) std::abs (a.channels[c][i] - b.channels[c][i]));
         return worst;
     }
 
@@ -138,11 +126,12 @@ namespace
         }
     };
 
-    double kWeightedLevel (const Audio& audio, int rate, size_t from)
+    double kWeightedLevel (const AudioData& audio, size_t from)
     {
         const double pi = 3.14159265358979323846;
+        const double rate = audio.sampleRate;
         double power = 0.0;
-        for (const auto& channel : audio.samples)
+        for (const auto& channel : audio.channels)
         {
             const double k1 = std::tan (pi * 1681.974450955533 / rate), q1 = 0.7071752369554196;
             const double vh = std::pow (10.0, 3.999843853973347 / 20.0), vb = std::pow (vh, 0.4996667741545416);
@@ -180,34 +169,55 @@ int main (int argc, char** argv)
         return usage();
     const std::string command = argv[1];
 
-    Audio a, b;
-    int rate = 0;
-    if (! readWav (argv[2], a, &rate))
+    AudioData a, b;
+    if (! readWav (argv[2], a))
         return 2;
     if (command == "finite")
         return allFinite (a);
     if (command == "k-level" && argc == 4)
     {
-        std::printf ("k-level %.3f\n", kWeightedLevel (a, rate, (size_t) std::atol (argv[3])));
+        std::printf ("k-level %.3f\n", kWeightedLevel (a, (size_t) std::atol (argv[3])));
         return 0;
     }
 
     if (argc < 5 || ! readWav (argv[3], b))
         return usage();
+    if (! sameShape (a, b))
+        return 1;
+
+    // The frames a comparison looks at must exist: a check over nothing proves nothing.
+    const auto inFile = [&] (size_t from, size_t to)
+    {
+        if (from < to && to <= a.frames())
+            return true;
+        std::fprintf (stderr, "frames %zu to %zu are not in the files (%zu frames)\n", from, to, a.frames());
+        return false;
+    };
 
     if (command == "delayed-equal")
-        return delayedEqual (a, b, std::atol (argv[4]), argc > 5 ? (size_t) std::atol (argv[5]) : 0);
+    {
+        const auto from = argc > 5 ? (size_t) std::atol (argv[5]) : 0;
+        if (! inFile (from, a.frames()))
+            return 1;
+        return delayedEqual (a, b, std::atol (argv[4]), from);
+    }
     if (command == "xcorr-lag")
         return crossCorrelationLag (a, b, std::atol (argv[4]));
     if (command == "near" && argc == 6)
     {
-        const double worst = maxDifference (a, b, (size_t) std::atol (argv[5]), a.frames());
+        const auto from = (size_t) std::atol (argv[5]);
+        if (! inFile (from, a.frames()))
+            return 1;
+        const double worst = maxDifference (a, b, from, a.frames());
         std::printf ("max-difference %.9g\n", worst);
         return worst <= std::atof (argv[4]) ? 0 : 1;
     }
     if (command == "differ" && argc == 7)
     {
-        const double worst = maxDifference (a, b, (size_t) std::atol (argv[5]), (size_t) std::atol (argv[6]));
+        const auto from = (size_t) std::atol (argv[5]), to = (size_t) std::atol (argv[6]);
+        if (! inFile (from, to))
+            return 1;
+        const double worst = maxDifference (a, b, from, to);
         std::printf ("max-difference %.9g\n", worst);
         return worst > std::atof (argv[4]) ? 0 : 1;
     }

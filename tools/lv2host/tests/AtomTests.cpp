@@ -101,14 +101,14 @@ TEST (AtomMessages, ValuesMustFitTheirType)
     EXPECT_EQ (makeAtomValue (ValueType::boolValue, "false")->number, 0.0);
 }
 
-TEST (AtomMessages, PositionCarriesFrameSpeedAndOptionalTempo)
+TEST (AtomMessages, PositionCarriesFrameAndSpeed)
 {
     UridMap urids;
     AtomWriter writer (urids);
     Sequence buffer (4096);
     writer.begin (buffer.get(), buffer.capacity);
-    writer.position (0, { 96000, 1.0f, std::nullopt, 48000.0 });
-    writer.position (5, { 48000 * 5, 1.0f, 120.0, 48000.0 });   // 5 s at 120 BPM: beat 10, bar 2, beat 2 of it
+    writer.position (0, { 96000, 1.0f });
+    writer.position (5, { -480, 0.0f });
     writer.end();
 
     std::vector<std::map<std::string, std::string>> objects;
@@ -125,13 +125,9 @@ TEST (AtomMessages, PositionCarriesFrameSpeedAndOptionalTempo)
     EXPECT_EQ (objects[0].size(), 2u);
     EXPECT_EQ (objects[0][LV2_TIME__frame], "96000");
     EXPECT_EQ (objects[0][LV2_TIME__speed], "1");
-    EXPECT_EQ (objects[1][LV2_TIME__frame], "240000");
-    EXPECT_EQ (objects[1][LV2_TIME__beat], "10");
-    EXPECT_EQ (objects[1][LV2_TIME__bar], "2");
-    EXPECT_EQ (objects[1][LV2_TIME__barBeat], "2");
-    EXPECT_EQ (objects[1][LV2_TIME__beatsPerMinute], "120");
-    EXPECT_EQ (objects[1][LV2_TIME__beatsPerBar], "4");
-    EXPECT_EQ (objects[1][LV2_TIME__beatUnit], "4");
+    EXPECT_EQ (objects[1].size(), 2u);
+    EXPECT_EQ (objects[1][LV2_TIME__frame], "-480");
+    EXPECT_EQ (objects[1][LV2_TIME__speed], "0");
 }
 
 TEST (AtomMessages, AnEventThatDoesNotFitIsDroppedWhole)
@@ -163,7 +159,7 @@ TEST (AtomMessages, ReaderIgnoresWhatIsNotACompletePatchSet)
 
     AtomWriter writer (urids);
     writer.begin (buffer.get(), buffer.capacity);
-    writer.position (0, { 10, 1.0f, std::nullopt, 48000.0 });
+    writer.position (0, { 10, 1.0f });
     writer.end();
     EXPECT_TRUE (patchSets (urids, buffer.get()).empty());
 }
