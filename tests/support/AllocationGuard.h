@@ -2,11 +2,12 @@
 
 #include <cstddef>
 
-// Counts heap allocations made on the calling thread while armed. The test binary
-// replaces the global operator new/delete family, so anything that allocates
-// through them (the standard library, the framework) is seen.
+// Scoped forms of the allocation counter the test binary shares with our host,
+// which replaces the global operator new/delete family, so anything that
+// allocates through them (the standard library, the framework) is seen.
 namespace testing_support
 {
+    // Counts heap allocations made on the calling thread while alive.
     class AllocationGuard
     {
     public:

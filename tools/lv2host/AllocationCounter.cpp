@@ -1,5 +1,6 @@
 #include "AllocationCounter.h"
 
+#include <atomic>
 #include <cstdlib>
 #include <new>
 
@@ -8,10 +9,25 @@ namespace
     thread_local bool armed = false;
     thread_local std::size_t counted = 0;
 
-    void noteAllocation() noexcept
+    // Failure injection on the calling thread, or on all threads together.
+    thread_local bool threadFailing = false;
+    thread_local std::size_t threadFailFrom = 0;
+    thread_local std::size_t threadAttempts = 0;
+    std::atomic<bool> processFailing { false };
+    std::atomic<std::size_t> processFailFrom { 0 };
+    std::atomic<std::size_t> processAttempts { 0 };
+
+    void noteAllocation()
     {
         if (armed)
             ++counted;
+
+        if (threadFailing && threadAttempts++ >= threadFailFrom)
+            throw std::bad_alloc();
+
+        if (processFailing.load (std::memory_order_relaxed)
+            && processAttempts.fetch_add (1, std::memory_order_relaxed) >= processFailFrom.load (std::memory_order_relaxed))
+            throw std::bad_alloc();
     }
 
     void* allocate (std::size_t size)
@@ -64,6 +80,33 @@ namespace AllocationCounter
     bool isArmed() noexcept { return armed; }
     std::size_t count() noexcept { return counted; }
     void reset() noexcept { counted = 0; }
+
+    void failFrom (std::size_t first, bool onAllThreads) noexcept
+    {
+        if (onAllThreads)
+        {
+            processAttempts = 0;
+            processFailFrom = first;
+            processFailing = true;
+        }
+        else
+        {
+            threadAttempts = 0;
+            threadFailFrom = first;
+            threadFailing = true;
+        }
+    }
+
+    void stopFailing() noexcept
+    {
+        threadFailing = false;
+        processFailing = false;
+    }
+
+    std::size_t failureAttempts() noexcept
+    {
+        return threadFailing ? threadAttempts : processAttempts.load();
+    }
 }
 
 // The replaced global allocation functions. The program's definitions take the
