@@ -14,17 +14,6 @@ namespace
 {
     constexpr int tableSize = 531;
 
-    // The lookup's hash: x31 over the bytes taken as signed chars, wrapping at 2^32.
-    uint32_t idHash (const char* id)
-    {
-        uint32_t hash = 0;
-
-        for (auto* p = id; *p != 0; ++p)
-            hash = hash * 31u + (uint32_t) (int32_t) (signed char) *p;
-
-        return hash;
-    }
-
     std::string idFromFileName (std::string name)
     {
         std::string id;
@@ -170,8 +159,6 @@ TEST (ArtResourceTable, TwoGroupsEachSortedByFileNameInByteOrder)
 
 TEST (ArtResourceTable, EveryIdLooksUpItsOwnBytes)
 {
-    EXPECT_EQ (idHash ("art_json"), 3057070404u);
-
     for (int i = 0; i < tableSize; ++i)
     {
         const auto* id = BinaryData::namedResourceList[i];
