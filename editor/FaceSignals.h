@@ -28,11 +28,11 @@ inline float publishedValue (const std::atomic<float>& cell) noexcept
 // The floor of the face's level scale, in dB.
 inline constexpr float silenceDb = -100.0f;
 
-// A linear peak (already read through publishedValue) in dB, never below the
-// floor; zero, negative or NaN peaks are the floor.
+// A linear peak (read through publishedValue) in dB, never below the floor; a
+// zero, negative or non-finite peak is the floor.
 inline float peakLevelDb (float peak) noexcept
 {
-    if (! (peak > 0.0f))
+    if (! (peak > 0.0f) || ! std::isfinite (peak))
         return silenceDb;
     const float db = 20.0f * std::log10 (peak);
     return db > silenceDb ? db : silenceDb;
