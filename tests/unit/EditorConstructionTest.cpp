@@ -169,6 +169,10 @@ TEST (EditorConstruction, EmbeddedArtOpensTheAnimatedArtFace)
     EXPECT_EQ (editor.pageSelector.getParentComponent(), nullptr);
     EXPECT_EQ (editor.heatLight.getParentComponent(), nullptr);
 
+    // The painted face shows Drive's value itself; Blend keeps its hover readout.
+    EXPECT_FALSE (editor.driveKnob.isReadoutActive());
+    EXPECT_TRUE (editor.blendKnob.isReadoutActive());
+
     EXPECT_EQ (editor.noiseImage.getFormat(), juce::Image::SingleChannel);
     EXPECT_EQ (editor.noiseImage.getBounds(), Rect (0, 0, 140, 140));
     EXPECT_EQ (editor.dissolveMask.getFormat(), juce::Image::SingleChannel);
@@ -187,6 +191,7 @@ TEST (EditorConstruction, EmbeddedArtWithoutPageWellFallsBackToPlainControls)
     EXPECT_TRUE (isChild (editor, editor.heatLight));
     for (auto& button : editor.wordButtons)
         EXPECT_EQ (button.getParentComponent(), nullptr);
+    EXPECT_TRUE (editor.driveKnob.isReadoutActive());
 
     EXPECT_FALSE (editor.noiseImage.isValid());
     EXPECT_FALSE (editor.dissolveMask.isValid());
