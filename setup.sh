@@ -20,7 +20,7 @@ packages=(
     juce-modules-source
     lv2-dev lilv-utils liblilv-dev sordi libsndfile1-dev
     libgtest-dev libbenchmark-dev
-    jalv jackd2 sox fonts-dejavu-core
+    jalv jackd2 xvfb sox fonts-dejavu-core
 )
 
 install_packages() {

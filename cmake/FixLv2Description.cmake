@@ -4,10 +4,18 @@
 # - The page choice's scale points are written as normalised values (0, 0.5, 1)
 #   while its range and the values the plug-in takes are plain (0..2): a host
 #   offering the list would pick the wrong page. They become 0, 1, 2.
-# - lv2_validate errors: doap:maintainer/doap:release need a doap:Project subject;
+# - lv2_validate errors: doap:maintainer/doap:release need a doap:Project subject,
+#   so they move to a doap:Project node that the plug-in names with lv2:project
+#   (typing the plug-in itself as a project makes linters reject its class);
 #   lv2:enumeration is a port property, not a parameter one; ui:noUserResize is not
-#   extension data and opts:interface is not a feature; the generated preset uses a
-#   program property that nothing defines; the maintainer's mailbox needs "mailto:".
+#   extension data and opts:interface is not a feature; a named preset's program
+#   property needs a definition; the maintainer's mailbox needs "mailto:".
+# - The parameters' bounds and defaults are written as integers ("100"), which
+#   linters reject for float parameters: they become decimals ("100.0").
+# - The plug-in's class is lv2:DistortionPlugin, so hosts file it with its kind.
+# - The framework publishes each program as a preset; Brazier's one program has
+#   no name and selects nothing, so hosts listed an empty-named preset that did
+#   nothing. Presets without a name are left out.
 #
 # Each edit names the exact text it expects; the build fails when it is missing,
 # so a changed framework cannot slip an uncorrected description into the bundle.
@@ -58,9 +66,46 @@ fix_text (dsp "the page's last scale point"
     "rdfs:label \"Well\" ;\n\t\trdf:value 1 ;"
     "rdfs:label \"Well\" ;\n\t\trdf:value 2 ;")
 remove_text (dsp "the page's port property" "\tlv2:portProperty lv2:enumeration ;\n")
-fix_text (dsp "the plug-in's project type"
+fix_text (dsp "the plug-in's class"
     "\ta lv2:Plugin ;\n\tdoap:name"
-    "\ta lv2:Plugin , doap:Project ;\n\tdoap:name")
+    "\ta lv2:Plugin , lv2:DistortionPlugin ;\n\tdoap:name")
+
+# The maintainer and the release belong to a doap:Project: move them, as they
+# stand, into one that the plug-in names with lv2:project.
+string (FIND "${dsp}" "\tlv2:project [\n" has_project)
+if (has_project EQUAL -1)
+    string (FIND "${dsp}" "\tdoap:maintainer [\n" people_start)
+    string (FIND "${dsp}" "\tlv2:optionalFeature\n" people_end)
+    string (REGEX MATCH "\tdoap:name (\"[^\"]*\") ;\n" plugin_name "${dsp}")
+    set (project_name "${CMAKE_MATCH_1}")
+    if (people_start EQUAL -1 OR people_end LESS people_start OR NOT plugin_name)
+        message (FATAL_ERROR "FixLv2Description: cannot correct the maintainer's subject: "
+                             "the plug-in's name, maintainer and release were not found as expected")
+    endif()
+    math (EXPR people_length "${people_end} - ${people_start}")
+    string (SUBSTRING "${dsp}" ${people_start} ${people_length} people)
+    string (FIND "${people}" "\tdoap:release [\n" has_release)
+    if (has_release EQUAL -1)
+        message (FATAL_ERROR "FixLv2Description: cannot correct the release's subject: not found after the maintainer")
+    endif()
+    string (REPLACE "\n\t" "\n\t\t" indented "\t${people}")
+    string (REPLACE "${people}"
+                    "\tlv2:project [\n\t\ta doap:Project ;\n\t\tdoap:name ${project_name} ;\n${indented}\t] ;\n"
+                    dsp "${dsp}")
+endif()
+
+# Float parameters' bounds and defaults as decimals; the build fails if any
+# bound or default is still not a plain decimal afterwards.
+string (REGEX REPLACE "(\tlv2:(default|minimum|maximum) -?[0-9]+)([ \t]+[;.])" "\\1.0\\3" dsp "${dsp}")
+string (REGEX MATCHALL "\tlv2:(default|minimum|maximum) [^ \t;\n]+" bounds "${dsp}")
+if (NOT bounds)
+    message (FATAL_ERROR "FixLv2Description: no bounds or defaults found to check")
+endif()
+foreach (bound IN LISTS bounds)
+    if (NOT bound MATCHES " -?[0-9]+\\.[0-9]+$")
+        message (FATAL_ERROR "FixLv2Description: \"${bound}\" is not written as a decimal")
+    endif()
+endforeach()
 # Hosts derive a parameter's symbol from its URI ("brazier_drive") unless one is
 # stated: state the parameter id, so "drive", "blend" and "page" are the symbols.
 # Only a fresh description gets them (a corrected one has them already).
@@ -83,13 +128,17 @@ remove_text (ui "the UI's optional features" "\t\topts:interface ,\n")
 file (WRITE "${BUNDLE}/ui.ttl" "${ui}")
 
 file (READ "${BUNDLE}/manifest.ttl" manifest)
-string (REGEX MATCH "<([^>]+):Program>" program_match "${manifest}")
-if (NOT program_match)
-    message (FATAL_ERROR "FixLv2Description: the preset's program property was not found")
+string (REGEX REPLACE
+    "<[^>]+>\n\ta pset:Preset ;\n\tlv2:appliesTo <[^>]+> ;\n\trdfs:label \"\" ;\n\tstate:state \\[ <[^>]+> \"[0-9]+\"\\^\\^xsd:int ; \\] \\.\n\n?"
+    "" manifest "${manifest}")
+string (FIND "${manifest}" "rdfs:label \"\"" unnamed)
+if (NOT unnamed EQUAL -1)
+    message (FATAL_ERROR "FixLv2Description: an unnamed preset is not written as expected")
 endif()
+string (REGEX MATCH "<([^>]+):Program>" program_match "${manifest}")
 set (program_uri "${CMAKE_MATCH_1}:Program")
 string (FIND "${manifest}" "<${program_uri}>\n\ta rdf:Property" defined)
-if (defined EQUAL -1)
+if (program_match AND defined EQUAL -1)
     string (APPEND manifest
         "<${program_uri}>\n"
         "\ta rdf:Property ;\n"

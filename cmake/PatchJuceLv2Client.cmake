@@ -15,6 +15,15 @@
 #  3. A parameter value from the host went through the parameter's range even when
 #     it was NaN or infinite, and a choice parameter turns that into its first
 #     choice. Non-finite host values are now dropped: the last value stands.
+#  4. Hosts learn parameter values only from patch:Set messages on the control
+#     output, and the client wrote them only for changes the plug-in made itself:
+#     it never answered a host's patch:Get and never told the host the values it
+#     starts with or a state restore brings in, so hosts showed and automated wrong
+#     values. brazier::HostValueReports now answers patch:Get in the same run and
+#     reports every value in the first run after instantiation and after each
+#     restore; all these reports, the client's own included, are written whole
+#     within the output's capacity (the forge kept cut-off messages before), and
+#     what does not fit is reported in the next run.
 
 set (BRAZIER_JUCE_LV2_CLIENT_DIR "${CMAKE_BINARY_DIR}/patched-juce")
 
@@ -69,10 +78,88 @@ function (brazier_use_patched_lv2_client shared_code_target)
 
         const auto it = uridToIndexMap.find (urid);")
 
-    brazier_patch_text (client "state check declaration"
+    brazier_patch_text (client "parameter values for the host"
+        "    struct Options
+    {
+        bool parameterValue, gestureBegin, gestureEnd;
+    };"
+        "    // Brazier: what the host is told of each parameter: its URID and plain value.
+    const std::vector<LV2_URID>& getParameterUrids() const noexcept { return indexToUridMap; }
+
+    float getHostValue (size_t index) const noexcept
+    {
+        const auto& param = *legacyParameters.getParamForIndex ((int) index);
+
+        if (auto* rangedParam = dynamic_cast<const RangedAudioParameter*> (&param))
+            return rangedParam->convertFrom0to1 (rangedParam->getValue());
+
+        return param.getValue();
+    }
+
+    struct Options
+    {
+        bool parameterValue, gestureBegin, gestureEnd;
+    };")
+
+    brazier_patch_text (client "host value reports member"
+        "    lv2_shared::PatchSetHelper patchSetHelper { mapFeature, JucePlugin_LV2URI };
+    PlayHead playHead;"
+        "    lv2_shared::PatchSetHelper patchSetHelper { mapFeature, JucePlugin_LV2URI };
+    brazier::HostValueReports hostValues { mapFeature, JucePlugin_LV2URI, parameters.getParameterUrids() };
+    PlayHead playHead;")
+
+    brazier_patch_text (client "reading patch:Get"
+        "            patchSetHelper.processPatchSet (event, Callback { *this });"
+        "            patchSetHelper.processPatchSet (event, Callback { *this });
+            hostValues.readRequest (*event); // Brazier: a patch:Get is answered after processing")
+
+    brazier_patch_text (client "the plug-in's own changes as whole reports"
+        "            if (options.parameterValue)
+            {
+                lv2_atom_forge_frame_time (forge, 0);
+
+                lv2_shared::ObjectFrame object { forge, (uint32_t) 0, patchSetHelper.mLV2_PATCH__Set };
+
+                lv2_atom_forge_key (forge, patchSetHelper.mLV2_PATCH__property);
+                lv2_atom_forge_urid (forge, paramUrid);
+
+                lv2_atom_forge_key (forge, patchSetHelper.mLV2_PATCH__value);
+                lv2_atom_forge_float (forge, [&]
+                {
+                    if (auto* rangedParam = dynamic_cast<const RangedAudioParameter*> (&param))
+                        return rangedParam->convertFrom0to1 (rangedParam->getValue());
+
+                    return param.getValue();
+                }());
+            }"
+        "            // Brazier: reported below with the answers, whole or in the next run.
+            ignoreUnused (paramUrid);
+
+            if (options.parameterValue)
+                hostValues.owe ((size_t) param.getParameterIndex());")
+
+    brazier_patch_text (client "writing the owed reports"
+        "        if (shouldSendStateChange.exchange (false))"
+        "        // Brazier: answers, values the host has not seen and the plug-in's own changes.
+        hostValues.writeOwed (*forge, [this] (size_t index) { return parameters.getHostValue (index); });
+
+        if (shouldSendStateChange.exchange (false))")
+
+    brazier_patch_text (client "reporting restored values"
+        "                               const LV2_Feature* const*)
+    {
+        size_t size = 0;"
+        "                               const LV2_Feature* const*)
+    {
+        hostValues.oweAll(); // Brazier: the next run tells the host what the restore brought in
+
+        size_t size = 0;")
+
+    brazier_patch_text (client "our declarations"
         "#include <fstream>"
         "#include <fstream>
-#include <processor/StateSafety.h> // Brazier: isUsableStateString")
+#include <processor/HostValueReports.h> // Brazier: answers and reports to the host
+#include <processor/StateSafety.h>      // Brazier: isUsableStateString")
 
     file (MAKE_DIRECTORY "${BRAZIER_JUCE_LV2_CLIENT_DIR}")
     # Write through a copy-if-different so an unchanged configure rebuilds nothing.

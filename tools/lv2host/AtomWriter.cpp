@@ -51,6 +51,7 @@ std::optional<AtomValue> makeAtomValue (ValueType type, const std::string& text)
 AtomWriter::AtomWriter (UridMap& map)
     : urids (map),
       patchSetType (map.map (LV2_PATCH__Set)),
+      patchGetType (map.map (LV2_PATCH__Get)),
       patchProperty (map.map (LV2_PATCH__property)),
       patchValue (map.map (LV2_PATCH__value)),
       positionType (map.map (LV2_TIME__Position)),
@@ -90,7 +91,8 @@ bool AtomWriter::writeValue (const AtomValue& value) noexcept
     return false;
 }
 
-bool AtomWriter::patchSet (std::uint32_t frameOffset, LV2_URID property, const AtomValue& value) noexcept
+template <typename Body>
+bool AtomWriter::writeObject (std::uint32_t frameOffset, LV2_URID type, Body&& body) noexcept
 {
     if (! active)
         return false;
@@ -98,35 +100,43 @@ bool AtomWriter::patchSet (std::uint32_t frameOffset, LV2_URID property, const A
     const auto mark = markEvent();
     LV2_Atom_Forge_Frame object;
     if (lv2_atom_forge_frame_time (&forge, frameOffset) == 0
-        || lv2_atom_forge_object (&forge, &object, 0, patchSetType) == 0)
+        || lv2_atom_forge_object (&forge, &object, 0, type) == 0)
         return dropEvent (mark);
 
-    const bool complete = lv2_atom_forge_key (&forge, patchProperty) != 0
-                       && lv2_atom_forge_urid (&forge, property) != 0
-                       && lv2_atom_forge_key (&forge, patchValue) != 0
-                       && writeValue (value);
+    const bool complete = body();
     lv2_atom_forge_pop (&forge, &object);
     return complete || dropEvent (mark);
 }
 
+bool AtomWriter::patchSet (std::uint32_t frameOffset, LV2_URID property, const AtomValue& value) noexcept
+{
+    return writeObject (frameOffset, patchSetType, [&]
+    {
+        return lv2_atom_forge_key (&forge, patchProperty) != 0
+            && lv2_atom_forge_urid (&forge, property) != 0
+            && lv2_atom_forge_key (&forge, patchValue) != 0
+            && writeValue (value);
+    });
+}
+
+bool AtomWriter::patchGet (std::uint32_t frameOffset, LV2_URID property) noexcept
+{
+    return writeObject (frameOffset, patchGetType, [&]
+    {
+        return property == 0
+            || (lv2_atom_forge_key (&forge, patchProperty) != 0 && lv2_atom_forge_urid (&forge, property) != 0);
+    });
+}
+
 bool AtomWriter::position (std::uint32_t frameOffset, const TransportPosition& where) noexcept
 {
-    if (! active)
-        return false;
-
-    const auto mark = markEvent();
-    LV2_Atom_Forge_Frame object;
-    if (lv2_atom_forge_frame_time (&forge, frameOffset) == 0
-        || lv2_atom_forge_object (&forge, &object, 0, positionType) == 0)
-        return dropEvent (mark);
-
-    const bool complete = lv2_atom_forge_key (&forge, frameKey) != 0
-                       && lv2_atom_forge_long (&forge, where.frame) != 0
-                       && lv2_atom_forge_key (&forge, speedKey) != 0
-                       && lv2_atom_forge_float (&forge, where.speed) != 0;
-
-    lv2_atom_forge_pop (&forge, &object);
-    return complete || dropEvent (mark);
+    return writeObject (frameOffset, positionType, [&]
+    {
+        return lv2_atom_forge_key (&forge, frameKey) != 0
+            && lv2_atom_forge_long (&forge, where.frame) != 0
+            && lv2_atom_forge_key (&forge, speedKey) != 0
+            && lv2_atom_forge_float (&forge, where.speed) != 0;
+    });
 }
 
 AtomWriter::Mark AtomWriter::markEvent() const noexcept

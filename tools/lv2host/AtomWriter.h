@@ -38,6 +38,8 @@ public:
     void begin (LV2_Atom_Sequence* buffer, std::uint32_t capacity) noexcept;
     // patch:Set of `property` to `value` (no patch:subject: the plug-in itself).
     bool patchSet (std::uint32_t frameOffset, LV2_URID property, const AtomValue& value) noexcept;
+    // patch:Get of `property`, or of everything when it is 0 (no patch:subject).
+    bool patchGet (std::uint32_t frameOffset, LV2_URID property) noexcept;
     // A time:Position object: time:frame and time:speed.
     bool position (std::uint32_t frameOffset, const TransportPosition& where) noexcept;
     void end() noexcept;
@@ -48,6 +50,10 @@ public:
 private:
     struct Mark { std::uint32_t offset, sequenceSize; };
     Mark markEvent() const noexcept;
+    // One event holding an object of `type` whose properties `body` writes; the
+    // whole event is dropped when anything does not fit.
+    template <typename Body>
+    bool writeObject (std::uint32_t frameOffset, LV2_URID type, Body&& body) noexcept;
     bool dropEvent (Mark mark) noexcept;
     bool writeValue (const AtomValue& value) noexcept;
 
@@ -56,5 +62,5 @@ private:
     LV2_Atom_Forge_Frame sequenceFrame;
     bool active = false;
     bool lostEvents = false;
-    LV2_URID patchSetType, patchProperty, patchValue, positionType, frameKey, speedKey;
+    LV2_URID patchSetType, patchGetType, patchProperty, patchValue, positionType, frameKey, speedKey;
 };

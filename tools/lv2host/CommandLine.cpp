@@ -139,6 +139,16 @@ Settings parseCommandLine (const std::vector<std::string>& args)
             const auto [frame, rest] = framePrefixed (option, value());
             s.enabledChanges.push_back ({ frame, switchValue (option, rest) });
         }
+        else if (option == "--get-at")
+        {
+            const auto text = value();
+            const auto colon = text.find (':');
+            const auto frame = wholeNumber (option, text.substr (0, colon), 0, maxFrames);
+            const auto name = colon == std::string::npos ? std::string() : text.substr (colon + 1);
+            if (colon != std::string::npos && name.empty())
+                throw UsageError (option + ": expected FRAME or FRAME:NAME, got '" + text + "'");
+            s.gets.push_back ({ (std::uint64_t) frame, name });
+        }
         else if (option == "--transport")     s.transportStart = wholeNumber (option, value(), -maxFrames, maxFrames);
         else if (option == "--transport-every") { flag(); s.transportEveryBlock = true; }
         else if (option == "--transport-jump")
@@ -149,11 +159,13 @@ Settings parseCommandLine (const std::vector<std::string>& args)
         else if (option == "--save-state")    s.saveStateDir = value();
         else if (option == "--load-state")    s.loadStatePath = value();
         else if (option == "--state-string-file") s.stateStringFile = value();
+        else if (option == "--restore-at")    s.restoreFrame = (std::uint64_t) wholeNumber (option, value(), 0, maxFrames);
         else if (option == "--print-state")   { flag(); s.printState = true; }
         else if (option == "--print-latency") { flag(); s.printLatency = true; }
         else if (option == "--print-levels")  { flag(); s.printLevels = true; }
         else if (option == "--print-params")  { flag(); s.printParams = true; }
         else if (option == "--print-ports")   { flag(); s.printPorts = true; }
+        else if (option == "--print-reports") { flag(); s.printReports = true; }
         else if (option == "--count-allocations") { flag(); s.countAllocations = true; }
         else if (option == "--require-no-allocations") { flag(); s.requireNoAllocations = s.countAllocations = true; }
         else if (option == "--warmup-blocks") s.warmupBlocks = (int) wholeNumber (option, value(), 0, 1 << 30);
@@ -178,6 +190,8 @@ Settings parseCommandLine (const std::vector<std::string>& args)
         throw UsageError ("--in and --signal exclude each other");
     if (! s.randomBlocksSeed && s.maxBlock && *s.maxBlock < s.blockSize)
         throw UsageError ("--max-block is smaller than --block");
+    if (s.restoreFrame && s.loadStatePath.empty() && s.stateStringFile.empty())
+        throw UsageError ("--restore-at needs --load-state or --state-string-file");
     if (s.transportEveryBlock || ! s.transportJumps.empty())
         s.transportStart = s.transportStart.value_or (0);
     return s;
@@ -224,6 +238,9 @@ parameter's URI, local name or symbol; parameters are sent as patch:Set):
                             0 = bypassed)
   --bypass-at FRAME:0|1     the lv2:enabled port's value from the block
                             containing FRAME on (repeatable)
+  --get-at FRAME[:NAME]     send a patch:Get for parameter NAME, or for all
+                            parameters, in the block containing FRAME
+                            (repeatable)
 
 Transport (time:Position events on the control atom input):
   --transport START         position START at the first block, speed 1
@@ -236,6 +253,8 @@ State:
   --state-string-file FILE  restore FILE's exact bytes as the atom:String
                             property <PLUGIN_URI>:StateString before processing
                             (prints state-string-status N, the LV2 status)
+  --restore-at FRAME        restore that state between runs, before the run
+                            containing FRAME, instead of before processing
   --save-state DIR          save the state after processing (DIR/state.ttl)
   --print-state             print the state's properties after processing:
                             state KEY VALUE
@@ -248,6 +267,9 @@ Reports (stdout, after processing):
                             reported by the plug-in, else last sent, else its
                             default)
   --print-ports             port INDEX SYMBOL KIND [ROLE] (before processing)
+  --print-reports           report RUN NAME VALUE for every patch:Set the
+                            plug-in wrote on its atom output, RUN counted
+                            from 0, in the order written
 
 Allocation check:
   --count-allocations       count operator new calls inside run() on the

@@ -32,6 +32,14 @@ struct TimedSwitch
     float enabled = 1.0f;   // the value of the lv2:enabled port: 1 processing, 0 bypassed
 };
 
+// A patch:Get sent in the block containing `frame`: for one parameter, or for all
+// when `name` is empty.
+struct TimedGet
+{
+    std::uint64_t frame = 0;
+    std::string name;
+};
+
 struct TransportJump
 {
     std::uint64_t frame = 0;
@@ -57,6 +65,7 @@ struct Settings
     std::vector<TimedAssignment> timedSets;
     std::optional<float> enabled;             // the lv2:enabled port's first value, when given
     std::vector<TimedSwitch> enabledChanges;
+    std::vector<TimedGet> gets;
 
     std::optional<std::int64_t> transportStart;
     bool transportEveryBlock = false;
@@ -65,12 +74,14 @@ struct Settings
     std::string saveStateDir;
     std::string loadStatePath;
     std::string stateStringFile;
+    std::optional<std::uint64_t> restoreFrame;   // restore before the run containing it, not before processing
 
     bool printState = false;
     bool printLatency = false;
     bool printLevels = false;
     bool printParams = false;
     bool printPorts = false;
+    bool printReports = false;
 
     bool countAllocations = false;
     bool requireNoAllocations = false;

@@ -13,6 +13,7 @@ void Schedule::sort()
                       [] (const auto& a, const auto& b) { return a.frame < b.frame; });
     std::stable_sort (transportJumps.begin(), transportJumps.end(),
                       [] (const auto& a, const auto& b) { return a.frame < b.frame; });
+    std::stable_sort (gets.begin(), gets.end(), [] (const auto& a, const auto& b) { return a.frame < b.frame; });
 }
 
 std::int64_t Schedule::transportAt (std::uint64_t frame) const noexcept
@@ -36,20 +37,25 @@ void Renderer::applyPortChanges (const std::vector<Change>& changes)
             ports.controlValue (change.portIndex) = change.portValue;
 }
 
-void Renderer::readReports()
+void Renderer::readReports (RenderResult& result)
 {
-    forEachPatchSet (urids, ports.eventOutput(), [this] (LV2_URID property, const LV2_Atom& value)
+    forEachPatchSet (urids, ports.eventOutput(), [this, &result] (LV2_URID property, const LV2_Atom& value)
     {
         const char* uri = urids.unmap (property);
         if (uri == nullptr)
             return;
         if (const auto text = atomText (urids, &value))
+        {
             view.set (uri, *text);
+            if (keepingReports)
+                result.reports.push_back ({ result.runs - 1, uri, *text });
+        }
     });
 }
 
 RenderResult Renderer::render (const std::vector<std::vector<float>>& input, std::uint64_t frames, BlockPlan plan,
-                               const Schedule& schedule, bool countAllocations, int warmupBlocks)
+                               const Schedule& schedule, bool countAllocations, int warmupBlocks,
+                               const std::function<void()>& restoreState)
 {
     using Clock = std::chrono::steady_clock;
 
@@ -59,9 +65,11 @@ RenderResult Renderer::render (const std::vector<std::vector<float>>& input, std
     result.output.assign ((std::size_t) outputs, std::vector<float> (frames, 0.0f));
 
     float* enabled = ports.roleValue (PortRole::enabled);
-    std::size_t nextTimed = 0, nextSwitch = 0, nextJump = 0;
+    std::size_t nextTimed = 0, nextSwitch = 0, nextJump = 0, nextGet = 0;
+    bool restored = false;
     events.clear();
-    events.reserve (schedule.initial.size() + schedule.timed.size() + schedule.transportJumps.size() + 1);
+    events.reserve (schedule.initial.size() + schedule.timed.size() + schedule.transportJumps.size()
+                    + schedule.gets.size() + 1);
     Clock::duration inRun {};
 
     for (std::uint64_t start = 0; start < frames;)
@@ -84,7 +92,7 @@ RenderResult Renderer::render (const std::vector<std::vector<float>>& input, std
         if (first)
             for (const auto& change : schedule.initial)
                 if (change.target == Change::Target::parameter)
-                    events.push_back ({ 0, &change, 0 });
+                    events.push_back ({ 0, Event::Kind::set, &change, 0, 0 });
 
         for (; nextTimed < schedule.timed.size() && schedule.timed[nextTimed].frame < end; ++nextTimed)
         {
@@ -92,8 +100,12 @@ RenderResult Renderer::render (const std::vector<std::vector<float>>& input, std
             if (timed.change.target == Change::Target::controlPort)
                 ports.controlValue (timed.change.portIndex) = timed.change.portValue;
             else
-                events.push_back ({ (std::uint32_t) (timed.frame - start), &timed.change, 0 });
+                events.push_back ({ (std::uint32_t) (timed.frame - start), Event::Kind::set, &timed.change, 0, 0 });
         }
+
+        for (; nextGet < schedule.gets.size() && schedule.gets[nextGet].frame < end; ++nextGet)
+            events.push_back ({ (std::uint32_t) (schedule.gets[nextGet].frame - start), Event::Kind::get, nullptr,
+                                schedule.gets[nextGet].property, 0 });
 
         for (; nextSwitch < schedule.enabledChanges.size() && schedule.enabledChanges[nextSwitch].frame < end; ++nextSwitch)
             if (enabled != nullptr)
@@ -103,13 +115,13 @@ RenderResult Renderer::render (const std::vector<std::vector<float>>& input, std
         {
             const bool sendAtStart = first || schedule.transportEveryBlock;
             if (sendAtStart)
-                events.push_back ({ 0, nullptr, schedule.transportAt (start) });
+                events.push_back ({ 0, Event::Kind::position, nullptr, 0, schedule.transportAt (start) });
             for (; nextJump < schedule.transportJumps.size() && schedule.transportJumps[nextJump].frame < end; ++nextJump)
             {
                 const auto& jump = schedule.transportJumps[nextJump];
                 const auto offset = (std::uint32_t) (jump.frame - start);
                 if (offset > 0 || ! sendAtStart)
-                    events.push_back ({ offset, nullptr, jump.position });
+                    events.push_back ({ offset, Event::Kind::position, nullptr, 0, jump.position });
             }
         }
 
@@ -118,19 +130,30 @@ RenderResult Renderer::render (const std::vector<std::vector<float>>& input, std
         writer.begin (ports.eventInput(), ports.eventInputCapacity());
         for (const auto& event : events)
         {
-            if (event.change != nullptr)
+            switch (event.kind)
             {
-                writer.patchSet (event.offset, event.change->property, event.change->value);
-                view.set (event.change->uri, valueText (event.change->value));
-            }
-            else
-            {
-                writer.position (event.offset, { event.position, 1.0f });
+                case Event::Kind::set:
+                    writer.patchSet (event.offset, event.change->property, event.change->value);
+                    view.set (event.change->uri, valueText (event.change->value));
+                    break;
+                case Event::Kind::get:
+                    writer.patchGet (event.offset, event.property);
+                    break;
+                case Event::Kind::position:
+                    writer.position (event.offset, { event.position, 1.0f });
+                    break;
             }
         }
         writer.end();
         result.lostEvents = result.lostEvents || writer.overflowed();
         ports.prepareForRun();
+
+        // A restore is the host's business between runs, outside the counted run.
+        if (! restored && schedule.restoreFrame && *schedule.restoreFrame < end && restoreState)
+        {
+            restoreState();
+            restored = true;
+        }
 
         const bool counted = countAllocations && result.runs >= (std::size_t) warmupBlocks;
         const auto before = Clock::now();
@@ -155,7 +178,7 @@ RenderResult Renderer::render (const std::vector<std::vector<float>>& input, std
             const float* buffer = ports.audioOutput (c);
             std::copy (buffer, buffer + real, result.output[(std::size_t) c].data() + start);
         }
-        readReports();
+        readReports (result);
         start = end;
     }
 

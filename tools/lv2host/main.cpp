@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <iterator>
 
@@ -33,6 +34,19 @@ namespace
             schedule.timed.push_back ({ timed.frame, resolveChange (timed.assignment, *session.ports,
                                                                     session.parameters, session.urids) });
         }
+        for (const auto& get : s.gets)
+        {
+            LV2_URID property = 0;
+            if (! get.name.empty())
+            {
+                const auto* parameter = findParameter (session.parameters, get.name);
+                if (parameter == nullptr)
+                    throw UsageError ("--get-at: the plug-in has no parameter '" + get.name + "'");
+                property = session.urids.map (parameter->uri.c_str());
+            }
+            schedule.gets.push_back ({ get.frame, property });
+        }
+        schedule.restoreFrame = s.restoreFrame;
         schedule.enabledChanges = s.enabledChanges;
         schedule.transportStart = s.transportStart;
         schedule.transportEveryBlock = s.transportEveryBlock;
@@ -93,10 +107,11 @@ namespace
             instance->activate();
         }
 
-        RenderResult render (const Schedule& schedule, bool countAllocations, int warmupBlocks)
+        RenderResult render (const Schedule& schedule, bool countAllocations, int warmupBlocks,
+                             const std::function<void()>& restoreState = {})
         {
             return renderer.render (session.input.channels, session.frames, session.blockPlan, schedule,
-                                    countAllocations, warmupBlocks);
+                                    countAllocations, warmupBlocks, restoreState);
         }
 
         Session& session;
@@ -124,18 +139,24 @@ namespace
         StateIO state (session.world.get(), session.urids, *session.features, ports);
 
         std::string error;
-        if (! s.loadStatePath.empty() && ! state.load (rig.instance->get(), s.loadStatePath, s.pluginUri, error))
-            throw HostError (ExitCode::fileError, error);
-
-        if (! s.stateStringFile.empty())
+        const auto restoreState = [&]
         {
-            const int status = state.restoreString (rig.instance->get(), s.pluginUri + ":StateString",
-                                                    readWholeFile (s.stateStringFile));
-            std::cout << "state-string-status " << status << '\n';
-        }
+            if (! s.loadStatePath.empty() && ! state.load (rig.instance->get(), s.loadStatePath, s.pluginUri, error))
+                throw HostError (ExitCode::fileError, error);
+
+            if (! s.stateStringFile.empty())
+            {
+                const int status = state.restoreString (rig.instance->get(), s.pluginUri + ":StateString",
+                                                        readWholeFile (s.stateStringFile));
+                std::cout << "state-string-status " << status << '\n';
+            }
+        };
+        if (! s.restoreFrame)
+            restoreState();
 
         rig.start (schedule);
-        auto result = rig.render (schedule, s.countAllocations, s.warmupBlocks);
+        rig.renderer.keepReports (s.printReports);
+        auto result = rig.render (schedule, s.countAllocations, s.warmupBlocks, restoreState);
         if (result.lostEvents)
             std::fprintf (stderr, "brazier-host: warning: some events did not fit the atom input buffer\n");
 
@@ -170,6 +191,10 @@ namespace
             for (const auto& entry : rig.view.entries())
                 std::cout << "param " << entry.name << ' ' << escapeForLine (entry.value) << '\n';
         }
+        if (s.printReports)
+            for (const auto& report : result.reports)
+                std::cout << "report " << report.run << ' ' << localNameOf (report.uri) << ' '
+                          << escapeForLine (report.value) << '\n';
         if (s.printState)
             for (const auto& property : state.properties (rig.instance->get()))
                 std::cout << "state " << property.key << ' ' << escapeForLine (property.text) << '\n';

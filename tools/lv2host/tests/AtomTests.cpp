@@ -72,6 +72,31 @@ TEST (AtomMessages, PatchSetsReadBackWithTheirTypesAndFrames)
     }
 }
 
+TEST (AtomMessages, PatchGetForOneOrAll)
+{
+    UridMap urids;
+    AtomWriter writer (urids);
+    Sequence buffer (4096);
+
+    writer.begin (buffer.get(), buffer.capacity);
+    EXPECT_TRUE (writer.patchGet (2, 0));
+    EXPECT_TRUE (writer.patchGet (5, urids.map ("urn:p:blend")));
+    writer.end();
+    EXPECT_EQ (eventFrames (buffer.get()), (std::vector<std::int64_t> { 2, 5 }));
+
+    std::vector<std::string> asked;
+    LV2_ATOM_SEQUENCE_FOREACH (buffer.get(), event)
+    {
+        const auto* object = reinterpret_cast<const LV2_Atom_Object*> (&event->body);
+        ASSERT_EQ (object->body.otype, urids.map (LV2_PATCH__Get));
+        const LV2_Atom* property = nullptr;
+        lv2_atom_object_get (object, urids.map (LV2_PATCH__property), &property, 0);
+        asked.push_back (property == nullptr ? "all" : atomText (urids, property).value_or ("?"));
+    }
+    EXPECT_EQ (asked, (std::vector<std::string> { "all", "urn:p:blend" }));
+    EXPECT_TRUE (patchSets (urids, buffer.get()).empty());
+}
+
 TEST (AtomMessages, SentValuesPrintAsTheirEchoWould)
 {
     // The host's view shows a sent value in the same text a plug-in's echo of it reads as.

@@ -48,6 +48,20 @@ TEST (CommandLine, BlockLimits)
     EXPECT_THROW (parse ({ "u", "--block", "256", "--max-block", "128" }), UsageError);
 }
 
+TEST (CommandLine, QueriesReportsAndALateRestore)
+{
+    const auto s = parse ({ "u", "--get-at", "4800", "--get-at", "96:blend", "--print-reports",
+                            "--load-state", "dir", "--restore-at", "9600" });
+    ASSERT_EQ (s.gets.size(), 2u);
+    EXPECT_EQ (s.gets[0].frame, 4800u);
+    EXPECT_EQ (s.gets[0].name, "");
+    EXPECT_EQ (s.gets[1].frame, 96u);
+    EXPECT_EQ (s.gets[1].name, "blend");
+    EXPECT_TRUE (s.printReports);
+    EXPECT_EQ (s.restoreFrame, 9600u);
+    EXPECT_FALSE (parse ({ "u" }).restoreFrame.has_value());
+}
+
 TEST (CommandLine, TransportOptionsImplyATransport)
 {
     EXPECT_FALSE (parse ({ "u" }).transportStart.has_value());
@@ -87,6 +101,10 @@ TEST (CommandLine, RejectsWhatItCannotUse)
         { "u", "--at", "-5:drive=5" },
         { "u", "--enabled", "2" },
         { "u", "--bypass-at", "100:yes" },
+        { "u", "--get-at", "x" },
+        { "u", "--get-at", "100:" },
+        { "u", "--restore-at", "100" },                        // nothing to restore
+        { "u", "--state-string-file", "f", "--restore-at", "y" },
         { "u", "--signal", "triangle" },
         { "u", "--in", "a.wav", "--signal", "pink" },
         { "u", "--print-latency=1" },

@@ -313,6 +313,24 @@ TEST_F (HostCli, StateSavesRestoresAndPrints)
     EXPECT_EQ (overridden.channels[0], std::vector<float> (480, 0.125f));
 }
 
+TEST_F (HostCli, ReportsByRunAndALateRestore)
+{
+    // The fixture answers a steps message and echoes a restored offset; 480-frame
+    // blocks: frame 1000 is in run 2, frame 2000 in run 4.
+    std::ofstream (path ("state.txt"), std::ios::binary) << "0.25";
+    const auto run = host ({ "--uri", fixture, "--block", "480", "--seconds", "0.1", "--print-reports",
+                             "--at", "1000:steps=3", "--state-string-file", path ("state.txt"),
+                             "--restore-at", "2000", "--out", path ("out.wav") });
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+    EXPECT_NE (run.out.find ("report 2 steps 4\nreport 4 offset 0.25\n"), std::string::npos) << run.out;
+    EXPECT_EQ (run.out.find ("report 0 "), std::string::npos) << run.out;
+
+    // The offset plays from the run after the restore on, not before.
+    const auto out = readWav ("out.wav").channels[0];
+    EXPECT_EQ (out[4 * 480 - 1], 0.0f);
+    EXPECT_EQ (out[4 * 480], 0.25f);
+}
+
 TEST_F (HostCli, RawStateStringGoesToTheStateInterface)
 {
     const auto write = [this] (const std::string& name, const std::string& bytes)
