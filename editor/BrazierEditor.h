@@ -186,6 +186,16 @@ public:
     int previousPage = 0;            // 0..2, the page being dissolved away
     float dissolveProgress = 1.0f;   // 0..1; 1 = no dissolve running
 
+    // What the last tick repainted: nothing, the eye area or the whole face, and
+    // the area it passed to repaint (empty for nothing).
+    enum class FaceRepaint { none, eyes, face };
+    struct RepaintRecord
+    {
+        FaceRepaint kind = FaceRepaint::none;
+        juce::Rectangle<int> area;
+    };
+    RepaintRecord lastRepaint;
+
     juce::Image noiseImage;          // art mode: 140 x 140 single-channel value noise
     juce::Image dissolveMask;        // art mode: 140 x 140, rewritten by the painter
 
@@ -210,6 +220,7 @@ private:
     void setUpArtFace();
     void countArt();
     void fillNoiseImage();
+    void decideRepaint (bool animating, float drive);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrazierEditor)
 };
