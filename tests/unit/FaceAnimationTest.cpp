@@ -536,6 +536,9 @@ TEST_F (FaceTick, NonFiniteMetersAreReadAsZeroAndTheFaceRecovers)
         {
             tickWith (bad);
             ASSERT_TRUE (faceStateFinite()) << "tick " << i;
+            // A bad grid depth or slew ratio reads as 0: no gulp, no sparks.
+            ASSERT_EQ (editor->gulp, 0.0f);
+            ASSERT_EQ (aliveCount (editor->sparks), 0);
         }
 
         tickWith (good);
