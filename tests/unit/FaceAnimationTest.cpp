@@ -372,6 +372,45 @@ TEST_F (FaceTick, SparkBudgetPacesAndCapsSpawning)
     EXPECT_EQ (aliveCount (editor->sparks), 0);
 }
 
+// The draws come from the editor's one random source in a fixed order, so the
+// particles repeat from editor to editor: replayed here on a copy of the source.
+TEST_F (FaceTick, ParticlesDrawFromTheRandomSourceInOrder)
+{
+    setParameter ("page", 2.0f);   // Well: no falling drips, so the first draws of a tick are the spawns below
+    setParameter ("drive", 30.0f);
+    open();
+
+    // A spark: position, vx, vy, life, size, angle, spin, frame.
+    auto replay = editor->random;
+    tickWith ({ 0.0f, 0.0f, 0.0f, 0.0f, 1.0f });   // budget 1.5: one spark, no sound
+    ASSERT_EQ (aliveCount (editor->sparks), 1);
+    {
+        const auto& spark = editor->sparks[0];
+        for (int i = 0; i < 3; ++i)
+            replay.nextFloat();
+        EXPECT_EQ (spark.life, 0.45f * replay.nextFloat() + 0.35f);
+        EXPECT_EQ (spark.size, 0.6f * replay.nextFloat() + 0.6f);
+        replay.nextFloat();
+        EXPECT_EQ (spark.spin, 9.0f * (2.0f * replay.nextFloat() - 1.0f));
+        EXPECT_EQ (spark.frame, replay.nextInt (4));
+    }
+
+    // A crackle glow: spot, y jitter, x jitter, life, size (glows do not move).
+    for (int i = 0; i < 60 && aliveCount (editor->crackleGlows) == 0; ++i)
+    {
+        replay = editor->random;
+        tickWith ({ gainOfDb (-6.0f) });
+    }
+    ASSERT_EQ (aliveCount (editor->crackleGlows), 1);
+    const auto& glow = editor->crackleGlows[0];
+    const auto spot = editor->designRect ("crackleSpotWell" + juce::String (replay.nextInt (40))).getPosition();
+    EXPECT_EQ (glow.y, spot.y + 6.0f * replay.nextFloat() - 3.0f);
+    EXPECT_EQ (glow.x, spot.x + 6.0f * replay.nextFloat() - 3.0f);
+    EXPECT_EQ (glow.life, 0.2f * replay.nextFloat() + 0.18f);
+    EXPECT_EQ (glow.size, 0.6f * replay.nextFloat() + 0.7f);
+    EXPECT_EQ (aliveCount (editor->cinders), replay.nextInt (3));   // no extra cinder at drive 0.3
+}
+
 // Full pools drop what is spawned: the draws are made, no slot changes but for
 // its age, and nothing is overwritten.
 TEST_F (FaceTick, FullPoolsDropNewParticles)
