@@ -123,6 +123,11 @@ public:
     // juce::Time::getMillisecondCounterHiRes); the timer passes the real clock.
     void advanceAnimation (double nowMs);
 
+    // The tick's eye follow: eases the pupils' direction toward a pointer position
+    // (component pixels) over dt seconds. The tick passes the mouse while the face
+    // is on screen.
+    void followPointer (juce::Point<float> pointer, float dt);
+
     // The face painter (art mode only), in its fixed layer order.
     void paintFace (juce::Graphics& g);
 

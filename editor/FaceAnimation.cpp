@@ -112,33 +112,6 @@ namespace
         e.gulp = snapped (juce::jmax (e.gulp * std::exp (-in.dt / 0.07f), gulpTarget), 0.01f);
     }
 
-    // The pupils turn toward the pointer while the face is on screen.
-    void followPointer (BrazierEditor& e, const TickInput& in)
-    {
-        e.eyeWeight = 1.0f;
-        if (! e.isShowing())
-            return;
-
-        const auto mouse = e.getLocalPoint (nullptr, juce::Desktop::getMousePosition().toFloat());
-        const auto c0 = e.designToScreen (e.designRect (stageName ("eye", in.page, 0))).getCentre();
-        const auto c1 = e.designToScreen (e.designRect (stageName ("eye", in.page, 1))).getCentre();
-        const auto mid = (c0 + c1) * 0.5f;
-
-        const float reach = 140.0f * e.getDesignScale();
-        float tx = std::tanh ((mouse.x - mid.x) / reach);
-        float ty = std::tanh ((mouse.y - mid.y) / reach);
-        const float length = std::hypot (tx, ty);
-        if (length > 1.0f)
-        {
-            tx /= length;
-            ty /= length;
-        }
-
-        const float a = 1.0f - std::exp (-in.dt / 0.05f);
-        e.eyeFollowX += (tx - e.eyeFollowX) * a;
-        e.eyeFollowY += (ty - e.eyeFollowY) * a;
-    }
-
     // A damped spring toward the mouth's target, sub-stepped for stability.
     void moveMouth (BrazierEditor& e, const TickInput& in)
     {
@@ -384,7 +357,9 @@ void BrazierEditor::advanceAnimation (double nowMs)
         clock += in.dt;
 
     followMeters (*this, in, hit);
-    followPointer (*this, in);
+    eyeWeight = 1.0f;
+    if (isShowing())
+        followPointer (getLocalPoint (nullptr, juce::Desktop::getMousePosition().toFloat()), in.dt);
 
     if (hit)
         squint = 1.0f;
@@ -416,6 +391,29 @@ void BrazierEditor::advanceAnimation (double nowMs)
 
     wasAnimating = animating;
     paintedDrive = in.drive;
+}
+
+// The pupils turn toward the pointer: tanh of its offset from between the eyes in
+// units of 140 design pixels, kept inside the unit circle.
+void BrazierEditor::followPointer (juce::Point<float> pointer, float dt)
+{
+    const auto c0 = designToScreen (designRect (stageName ("eye", currentPage, 0))).getCentre();
+    const auto c1 = designToScreen (designRect (stageName ("eye", currentPage, 1))).getCentre();
+    const auto mid = (c0 + c1) * 0.5f;
+
+    const float reach = 140.0f * getDesignScale();
+    float tx = std::tanh ((pointer.x - mid.x) / reach);
+    float ty = std::tanh ((pointer.y - mid.y) / reach);
+    const float length = std::hypot (tx, ty);
+    if (length > 1.0f)
+    {
+        tx /= length;
+        ty /= length;
+    }
+
+    const float a = 1.0f - std::exp (-dt / 0.05f);
+    eyeFollowX += (tx - eyeFollowX) * a;
+    eyeFollowY += (ty - eyeFollowY) * a;
 }
 
 // The whole face when anything moves or a painted value passed its threshold,

@@ -541,6 +541,48 @@ TEST_F (FaceTick, IdleFaceStopsRepainting)
 }
 
 //==============================================================================
+// The pupils' direction is tanh of the pointer's offset from between the eyes in
+// units of 140 design pixels, kept inside the unit circle, eased with 50 ms; the
+// same at 560 and in a letterboxed window.
+TEST_F (FaceTick, EyesFollowThePointerInsideTheUnitCircle)
+{
+    struct Case { float dx, dy; float x, y; };
+    const float t1 = std::tanh (1.0f), diagonal = std::sqrt (0.5f);
+    const Case cases[] {
+        { 0.0f, 0.0f, 0.0f, 0.0f },
+        { 140.0f, 0.0f, t1, 0.0f },
+        { 0.0f, -70.0f, 0.0f, std::tanh (-0.5f) },
+        { 140.0f, 140.0f, diagonal, diagonal },     // tanh 1 on both axes is outside the circle
+        { -9000.0f, 9000.0f, -diagonal, diagonal },
+    };
+
+    open();
+    for (auto size : { juce::Point<int> (560, 560), juce::Point<int> (1200, 900) })
+    {
+        editor->setSize (size.x, size.y);
+        ASSERT_NEAR (editor->getDesignScale(), (float) size.y / 560.0f, 1e-4f);
+        const auto centre = [this] (const char* name) { return editor->designRect (name).getCentre(); };
+        const auto between = (centre ("eyeRare0") + centre ("eyeRare1")) * 0.5f;
+
+        for (const auto& c : cases)
+        {
+            SCOPED_TRACE (juce::String (size.x) + " " + juce::String (c.dx) + " " + juce::String (c.dy));
+            const auto pointer = editor->designToScreen ({ between.x + c.dx, between.y + c.dy, 0.0f, 0.0f }).getPosition();
+            editor->eyeFollowX = editor->eyeFollowY = 0.0f;
+            editor->followPointer (pointer, 1.0f / 60.0f);
+            const float a = 1.0f - std::exp (-1.0f / 3.0f);
+            EXPECT_NEAR (editor->eyeFollowX, c.x * a, 1e-4f);
+            EXPECT_NEAR (editor->eyeFollowY, c.y * a, 1e-4f);
+
+            for (int i = 0; i < 100; ++i)
+                editor->followPointer (pointer, 0.1f);
+            EXPECT_NEAR (editor->eyeFollowX, c.x, 1e-4f);
+            EXPECT_NEAR (editor->eyeFollowY, c.y, 1e-4f);
+        }
+    }
+}
+
+//==============================================================================
 // A block of non-finite values leaves no trace: the face state stays finite, and
 // the next good blocks fire hits and drive the glow, warmth, gulp and sparks again.
 TEST_F (FaceTick, NonFiniteMetersAreReadAsZeroAndTheFaceRecovers)
