@@ -254,6 +254,31 @@ TEST_F (FaceTick, PageChangeDissolvesAndEmptiesThePools)
     EXPECT_EQ (editor->previousPage, 0);   // kept for the painter, which checks the progress
 }
 
+// Warmth follows the thermal meter on Rare only and is 0 at once elsewhere; gulp
+// follows twice the grid depth on Medium only and decays from where it stood.
+TEST_F (FaceTick, WarmthAndGulpBelongToTheirPages)
+{
+    const Block block { gainOfDb (-20.0f), 0.0f, 0.6f, 0.4f };
+    open();
+    for (int i = 0; i < 5; ++i)
+        tickWith (block);
+    EXPECT_EQ (editor->warmth, 0.6f);
+    EXPECT_EQ (editor->gulp, 0.0f);
+
+    setParameter ("page", 1.0f);
+    tickWith (block);
+    EXPECT_EQ (editor->warmth, 0.0f);
+    EXPECT_EQ (editor->gulp, 0.8f);
+
+    setParameter ("page", 2.0f);
+    tickWith (block);
+    EXPECT_EQ (editor->gulp, 0.8f * std::exp (-lastDt / 0.07f));
+    for (int i = 0; i < 30; ++i)
+        tickWith (block);
+    EXPECT_EQ (editor->gulp, 0.0f);   // snapped below 0.01
+    EXPECT_EQ (editor->warmth, 0.0f);
+}
+
 TEST_F (FaceTick, AFallingDripSplashesOnTheTickItEnds)
 {
     open();
