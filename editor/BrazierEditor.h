@@ -123,6 +123,11 @@ public:
     // juce::Time::getMillisecondCounterHiRes); the timer passes the real clock.
     void advanceAnimation (double nowMs);
 
+    // The tick's eye follow: eases the pupils' direction toward a pointer position
+    // (component pixels) over dt seconds. The tick passes the mouse while the face
+    // is on screen.
+    void followPointer (juce::Point<float> pointer, float dt);
+
     // The face painter (art mode only), in its fixed layer order.
     void paintFace (juce::Graphics& g);
 
@@ -186,6 +191,16 @@ public:
     int previousPage = 0;            // 0..2, the page being dissolved away
     float dissolveProgress = 1.0f;   // 0..1; 1 = no dissolve running
 
+    // What the last tick repainted: nothing, the eye area or the whole face, and
+    // the area it passed to repaint (empty for nothing).
+    enum class FaceRepaint { none, eyes, face };
+    struct RepaintRecord
+    {
+        FaceRepaint kind = FaceRepaint::none;
+        juce::Rectangle<int> area;
+    };
+    RepaintRecord lastRepaint;
+
     juce::Image noiseImage;          // art mode: 140 x 140 single-channel value noise
     juce::Image dissolveMask;        // art mode: 140 x 140, rewritten by the painter
 
@@ -210,6 +225,7 @@ private:
     void setUpArtFace();
     void countArt();
     void fillNoiseImage();
+    void decideRepaint (bool animating, float drive);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrazierEditor)
 };
