@@ -45,6 +45,7 @@ void PreampStage::prepare (int type, double newSampleRate, int newMaxBlockSize, 
         (size_t) numChannels, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
     oversampler = std::move (newOversampler);
     oversampler->initProcessing ((size_t) maxBlockSize);
+    halfBand.prepare (*oversampler, numChannels, maxBlockSize);
 
     oversampledRate = 2.0 * sampleRate;
 
@@ -73,7 +74,10 @@ void PreampStage::prepare (int type, double newSampleRate, int newMaxBlockSize, 
 void PreampStage::reset() noexcept
 {
     if (oversampler != nullptr)
+    {
         oversampler->reset();
+        halfBand.reset();
+    }
 
     for (auto& ch : channels)
     {
@@ -195,9 +199,9 @@ void PreampStage::process (juce::AudioBuffer<float>& chunk, float drive, bool li
 
     // 9-11: the kernel at the doubled rate.
     juce::dsp::AudioBlock<float> block (chunk.getArrayOfWritePointers(), (size_t) n, (size_t) numSamples);
-    auto up = oversampler->processSamplesUp (block);
+    auto up = halfBand.processSamplesUp (block);
     shape (up, n);
-    oversampler->processSamplesDown (block);
+    halfBand.processSamplesDown (block);
 
     runPostFilters (chunk, n, outputScale);
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HalfBandOversampler.h"
 #include "LoudnessModel.h"
 #include "StageVoicing.h"
 
@@ -110,7 +111,8 @@ public:
     int slewLimitedCount = 0;
     int slewSampleCount = 0;
     ChannelState channels[2];
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;   // constructed, initialised, reports the latency
+    HalfBandOversampler halfBand;   // runs that oversampler's filters, bit for bit, in vectors
     float makeupTable[makeupTableSize] = {};
     LoudnessModel loudness;
     unsigned int idleBlockCounter = 0;   // unsigned: wraps instead of overflowing on long sessions
