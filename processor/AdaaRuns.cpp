@@ -13,7 +13,7 @@ namespace brazier::shaper
         Vec4 fill (float x) noexcept { return Vec4::fill (x); }
 
         // logOfNormal per lane, the same operations in the same order.
-        Vec4 logOfNormal (Vec4 u) noexcept
+        forcedinline Vec4 logOfNormal (Vec4 u) noexcept
         {
             const __m128i bits = _mm_castps_si128 (u.v);
             __m128i e = _mm_sub_epi32 (_mm_and_si128 (_mm_srli_epi32 (bits, 23), _mm_set1_epi32 (0xff)), _mm_set1_epi32 (127));
@@ -33,7 +33,7 @@ namespace brazier::shaper
             return (x + y) + fill (0.693359375f) * fe;
         }
 
-        Vec4 log1pFrom (Vec4 z, Vec4 u, Vec4 inverseU) noexcept
+        forcedinline Vec4 log1pFrom (Vec4 z, Vec4 u, Vec4 inverseU) noexcept
         {
             return logOfNormal (u) + (z - (u - fill (1.0f))) * inverseU;
         }
@@ -63,10 +63,13 @@ namespace brazier::shaper
     template <>
     void adaaRun<Rare> (float* x, int n, PreampStage::AdaaMemory& m) noexcept
     {
-        // 1 / (1 + |x|) and F(x) once per sample: each is the next sample's
-        // 1 / (1 + |p|) and F(p).
+        // 1 / (1 + |x|) once per sample: it is the next sample's 1 / (1 + |p|).
+        // F(x) only in groups that take the plain quotient (at zero crossings and
+        // large steps), once per sample there; the previous group's last F(x) is
+        // carried when that group computed it, else formed for its last sample.
         Vec4 previousInverse = fill (Rare::cacheFor (m.prevInput).inverse);
-        Vec4 previousIntegral = fill (Rare::F (m.prevInput));
+        Vec4 previousIntegral = fill (0.0f);
+        bool previousIntegralKnown = false;
         const Vec4 one = fill (1.0f), zero = fill (0.0f);
 
         runGroups (x, n, m, [&] (Vec4 in, Vec4 p)
@@ -74,11 +77,8 @@ namespace brazier::shaper
             const Vec4 a = simd::abs (in);
             const Vec4 u = one + a;
             const Vec4 inverse = one / u;
-            const Vec4 integral = a - log1pFrom (a, u, inverse);
             const Vec4 inverseP = previousSamples (inverse, previousInverse);
-            const Vec4 integralP = previousSamples (integral, previousIntegral);
             previousInverse = inverse;
-            previousIntegral = integral;
 
             const Mask midpoint = simd::abs (in - p) < fill (adaaThreshold);
             const Vec4 r = (a - simd::abs (p)) * inverseP;
@@ -99,8 +99,17 @@ namespace brazier::shaper
             const Vec4 y = one - logRatio * inverseP;
             Vec4 out = select (positive, y, -y);
 
-            if ((plain && ! midpoint).any())
+            const bool plainUsed = (plain && ! midpoint).any();
+            if (plainUsed)
+            {
+                const Vec4 integral = a - log1pFrom (a, u, inverse);
+                if (! previousIntegralKnown)
+                    previousIntegral = fill (Rare::F (p.lane0()));
+                const Vec4 integralP = previousSamples (integral, previousIntegral);
+                previousIntegral = integral;
                 out = select (plain, (integral - integralP) / (in - p), out);
+            }
+            previousIntegralKnown = plainUsed;
             if (midpoint.any())
             {
                 const Vec4 mid = (in + p) * fill (0.5f);
