@@ -216,6 +216,11 @@ namespace brazier::shaper
     template <typename Shaper>
     void adaaRun (float* x, int n, PreampStage::AdaaMemory& m) noexcept;
 
+    // Whether adaaRun steps eight samples per AVX2 vector (AdaaRunsWide.h) before
+    // its four-sample groups: on by default where the build has that path and the
+    // CPU supports it. Returns the previous setting; the tests run both widths.
+    bool useWideVectors (bool shouldUse) noexcept;
+
     extern template void adaaRun<Rare> (float*, int, PreampStage::AdaaMemory&) noexcept;
     extern template void adaaRun<Medium> (float*, int, PreampStage::AdaaMemory&) noexcept;
     extern template void adaaRun<Well> (float*, int, PreampStage::AdaaMemory&) noexcept;

@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 // Each shaper's vector run against its scalar ADAA step, bit for bit: outputs and
 // the memory left behind, over inputs that take every branch (midpoints, Rare's
 // series, logarithmic and plain quotients, Well's knees) and over run lengths
-// that leave every tail length, in chunks as the kernels call them.
+// that leave every tail length, in chunks as the kernels call them; with the
+// four-lane groups alone and with the eight-lane AVX2 path first (where the CPU
+// has it).
 namespace shaper = brazier::shaper;
 
 namespace
@@ -88,9 +91,33 @@ namespace
     }
 }
 
-TEST (AdaaRun, RareEqualsItsScalarStep)   { expectRunEqualsScalarSteps<shaper::Rare> ("Rare"); }
-TEST (AdaaRun, MediumEqualsItsScalarStep) { expectRunEqualsScalarSteps<shaper::Medium> ("Medium"); }
-TEST (AdaaRun, WellEqualsItsScalarStep)   { expectRunEqualsScalarSteps<shaper::Well> ("Well"); }
+namespace
+{
+    class AdaaRunWidths : public testing::TestWithParam<bool>
+    {
+    protected:
+        void SetUp() override { previous = shaper::useWideVectors (GetParam()); }
+        void TearDown() override { shaper::useWideVectors (previous); }
+        bool previous = false;
+    };
+}
+
+TEST_P (AdaaRunWidths, RareEqualsItsScalarStep)   { expectRunEqualsScalarSteps<shaper::Rare> ("Rare"); }
+TEST_P (AdaaRunWidths, MediumEqualsItsScalarStep) { expectRunEqualsScalarSteps<shaper::Medium> ("Medium"); }
+TEST_P (AdaaRunWidths, WellEqualsItsScalarStep)   { expectRunEqualsScalarSteps<shaper::Well> ("Well"); }
+
+INSTANTIATE_TEST_SUITE_P (AdaaRun, AdaaRunWidths, testing::Values (false, true),
+                          [] (const testing::TestParamInfo<bool>& param) { return param.param ? "Wide" : "FourLanes"; });
+
+TEST (AdaaRun, WideVectorsAreUsedWhereTheCpuHasThem)
+{
+    // The switch reports the path the build and the CPU give (the default), so a
+    // machine with AVX2 runs the wide path in the equality tests above.
+    const bool byDefault = shaper::useWideVectors (true);
+    const bool available = shaper::useWideVectors (byDefault);
+    EXPECT_EQ (byDefault, available);
+    std::printf ("wide AVX2 path: %s\n", available ? "in use" : "not available");
+}
 
 TEST (AdaaRun, EmptyRunLeavesTheMemory)
 {
