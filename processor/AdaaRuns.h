@@ -1,5 +1,6 @@
 #pragma once
 
+#include "LogPolynomial.h"
 #include "PreampStage.h"
 #include "ShaperFunctions.h"
 #include "Simd.h"
@@ -38,15 +39,7 @@ namespace brazier::shaper
             const Mask high = m > fill (1.41421356f);
             m = simd::select (high, m * fill (0.5f), m);
             e = _mm_sub_epi32 (e, _mm_castps_si128 (high.v));   // a set lane is -1: e + 1
-            const Vec4 x = m - fill (1.0f);
-            const Vec4 z = x * x;
-            Vec4 y = ((((((((fill (7.0376836292e-2f) * x - fill (1.1514610310e-1f)) * x + fill (1.1676998740e-1f)) * x
-                          - fill (1.2420140846e-1f)) * x + fill (1.4249322787e-1f)) * x - fill (1.6668057665e-1f)) * x
-                          + fill (2.0000714765e-1f)) * x - fill (2.4999993993e-1f)) * x + fill (3.3333331174e-1f)) * x * z;
-            const Vec4 fe { _mm_cvtepi32_ps (e) };
-            y = y + fill (-2.12194440e-4f) * fe;
-            y = y + fill (-0.5f) * z;
-            return (x + y) + fill (0.693359375f) * fe;
+            return logOfMantissa (m - fill (1.0f), Vec4 { _mm_cvtepi32_ps (e) });
         }
 
         forcedinline Vec4 log1pFrom (Vec4 z, Vec4 u, Vec4 inverseU) noexcept

@@ -1,4 +1,5 @@
 #include "AdaaRunsWide.h"
+#include "LogPolynomial.h"
 
 #include <immintrin.h>
 
@@ -14,13 +15,14 @@ namespace brazier::shaper::wide
         struct V
         {
             __m256 v;
+            static V fill (float x) noexcept { return { _mm256_set1_ps (x) }; }
         };
         struct M
         {
             __m256 v;
         };
 
-        inline V fill (float x) noexcept { return { _mm256_set1_ps (x) }; }
+        inline V fill (float x) noexcept { return V::fill (x); }
         inline V load (const float* p) noexcept { return { _mm256_loadu_ps (p) }; }
         inline void store (float* p, V a) noexcept { _mm256_storeu_ps (p, a.v); }
         inline float last (V a) noexcept
@@ -71,15 +73,7 @@ namespace brazier::shaper::wide
             const M high = m > fill (1.41421356f);
             m = select (high, m * fill (0.5f), m);
             e = _mm256_sub_epi32 (e, _mm256_castps_si256 (high.v));
-            const V x = m - fill (1.0f);
-            const V z = x * x;
-            V y = ((((((((fill (7.0376836292e-2f) * x - fill (1.1514610310e-1f)) * x + fill (1.1676998740e-1f)) * x
-                       - fill (1.2420140846e-1f)) * x + fill (1.4249322787e-1f)) * x - fill (1.6668057665e-1f)) * x
-                       + fill (2.0000714765e-1f)) * x - fill (2.4999993993e-1f)) * x + fill (3.3333331174e-1f)) * x * z;
-            const V fe { _mm256_cvtepi32_ps (e) };
-            y = y + fill (-2.12194440e-4f) * fe;
-            y = y + fill (-0.5f) * z;
-            return (x + y) + fill (0.693359375f) * fe;
+            return logOfMantissa (m - fill (1.0f), V { _mm256_cvtepi32_ps (e) });
         }
 
         inline V log1pFrom (V z, V u, V inverseU) noexcept
