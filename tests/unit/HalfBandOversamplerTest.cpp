@@ -54,6 +54,8 @@ namespace
         bool roundTrip;         // up and down with nothing between (the dry path)
     };
 
+    void PrintTo (const Mode& mode, std::ostream* os) { *os << mode.name; }
+
     class HalfBandOversamplerModes : public testing::TestWithParam<Mode> {};
 }
 
