@@ -47,30 +47,38 @@ namespace
         return mask;
     }
 
-    // A cascade's coefficients and states held in registers for one run of samples.
+    // A cascade's coefficients and states in locals for one run of samples. With
+    // the stage count fixed at compile time (`Stages` > 0, the designs this
+    // oversampler makes) the loops unroll and the states stay in registers: each
+    // stage's recurrence then waits on no store and load. `Stages` 0 takes the
+    // count and the layout from the cascade at run time.
+    template <int Stages, bool LastStageDirectOnly>
     struct CascadeRun
     {
         explicit CascadeRun (HalfBandOversampler::Cascade& c) noexcept : cascade (c)
         {
-            for (int k = 0; k < c.stages; ++k)
+            for (int k = 0; k < stages(); ++k)
             {
                 alpha[k] = Vec4::load (c.alpha[k]);
                 state[k] = Vec4::load (c.state[k]);
             }
         }
 
+        int stages() const noexcept { return Stages > 0 ? Stages : cascade.stages; }
+        bool lastStageDirectOnly() const noexcept { return Stages > 0 ? LastStageDirectOnly : cascade.lastStageDirectOnly; }
+
         // Per lane and stage, as the framework's cascades:
         // output = alpha x input + state; state = input - alpha x output.
         // A lane without the stage (the delayed branch's missing last one) passes
         // its input through and keeps its state.
-        Vec4 run (Vec4 x) noexcept
+        forcedinline Vec4 run (Vec4 x) noexcept
         {
-            const int last = cascade.stages - 1;
+            const int last = stages() - 1;
             for (int k = 0; k < last; ++k)
                 x = stage (k, x);
             if (last < 0)
                 return x;
-            if (! cascade.lastStageDirectOnly)
+            if (! lastStageDirectOnly())
                 return stage (last, x);
 
             const Vec4 y = alpha[last] * x + state[last];
@@ -78,7 +86,7 @@ namespace
             return brazier::simd::select (directLanes(), y, x);
         }
 
-        Vec4 stage (int k, Vec4 x) noexcept
+        forcedinline Vec4 stage (int k, Vec4 x) noexcept
         {
             const Vec4 y = alpha[k] * x + state[k];
             state[k] = x - alpha[k] * y;
@@ -91,7 +99,7 @@ namespace
         void finish (bool oneChannel) noexcept
         {
             const Vec4 limit = Vec4::fill (1.0e-8f);
-            for (int k = 0; k < cascade.stages; ++k)
+            for (int k = 0; k < stages(); ++k)
             {
                 Vec4 s = state[k];
                 if (oneChannel)
@@ -102,10 +110,33 @@ namespace
             }
         }
 
+        static constexpr int capacity = Stages > 0 ? Stages : HalfBandOversampler::maxStages;
         HalfBandOversampler::Cascade& cascade;
-        Vec4 alpha[HalfBandOversampler::maxStages];
-        Vec4 state[HalfBandOversampler::maxStages];
+        Vec4 alpha[capacity];
+        Vec4 state[capacity];
     };
+
+    // Calls `body` with a CascadeRun for `c`: a fixed-size one for the layouts the
+    // framework's designs have (4 + 3 stages up, 3 + 3 down), else the general one.
+    template <typename Body>
+    forcedinline void withCascade (HalfBandOversampler::Cascade& c, Body&& body) noexcept
+    {
+        if (c.stages == 4 && c.lastStageDirectOnly)
+        {
+            CascadeRun<4, true> run (c);
+            body (run);
+        }
+        else if (c.stages == 3 && ! c.lastStageDirectOnly)
+        {
+            CascadeRun<3, false> run (c);
+            body (run);
+        }
+        else
+        {
+            CascadeRun<0, false> run (c);
+            body (run);
+        }
+    }
 
     // The down-sampler's tail per output sample: the direct branch's output plus
     // the delayed branch's output of the previous sample, halved, then the Thiran
@@ -218,16 +249,18 @@ juce::dsp::AudioBlock<float> HalfBandOversampler::processSamplesUp (const juce::
     float* out0 = buffer.getWritePointer (0);
     float* out1 = buffer.getWritePointer (1);
 
-    CascadeRun cascade (up);
-    for (size_t i = 0; i < n; ++i)
+    withCascade (up, [&] (auto& cascade)
     {
-        const Vec4 y = cascade.run (Vec4::lanes (in0[i], in0[i], in1[i], in1[i]));
-        // [even, odd] of channel 0, then of channel 1 (left as it was on a one-channel call).
-        _mm_storel_pi (reinterpret_cast<__m64*> (out0 + 2 * i), y.v);
-        if (! oneChannel)
-            _mm_storeh_pi (reinterpret_cast<__m64*> (out1 + 2 * i), y.v);
-    }
-    cascade.finish (oneChannel && channels == 2);
+        for (size_t i = 0; i < n; ++i)
+        {
+            const Vec4 y = cascade.run (Vec4::lanes (in0[i], in0[i], in1[i], in1[i]));
+            // [even, odd] of channel 0, then of channel 1 (left as it was on a one-channel call).
+            _mm_storel_pi (reinterpret_cast<__m64*> (out0 + 2 * i), y.v);
+            if (! oneChannel)
+                _mm_storeh_pi (reinterpret_cast<__m64*> (out1 + 2 * i), y.v);
+        }
+        cascade.finish (oneChannel && channels == 2);
+    });
 
     // As the framework's: every channel of the oversampler, whatever the call processed.
     return juce::dsp::AudioBlock<float> (buffer).getSubsetChannelBlock (0, (size_t) channels).getSubBlock (0, 2 * n);
@@ -244,16 +277,18 @@ void HalfBandOversampler::processSamplesDown (juce::dsp::AudioBlock<float>& outp
     float* out0 = output.getChannelPointer (0);
     float* out1 = oneChannel ? nullptr : output.getChannelPointer (1);
 
-    CascadeRun cascade (down);
     DownTail tail (polyphaseDelay, thiranInput, thiranOutput, thiranAlpha, thiranOn);
-    for (size_t i = 0; i < n; ++i)
+    withCascade (down, [&] (auto& cascade)
     {
-        // [even, odd] of channel 0, then of channel 1.
-        const __m128 pairs = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (in0 + 2 * i)),
-                                           reinterpret_cast<const __m64*> (in1 + 2 * i));
-        storeChannels (tail.run (cascade.run (Vec4 { pairs })), out0, out1, i);
-    }
-    cascade.finish (oneChannel && channels == 2);
+        for (size_t i = 0; i < n; ++i)
+        {
+            // [even, odd] of channel 0, then of channel 1.
+            const __m128 pairs = _mm_loadh_pi (_mm_loadl_pi (_mm_setzero_ps(), reinterpret_cast<const __m64*> (in0 + 2 * i)),
+                                               reinterpret_cast<const __m64*> (in1 + 2 * i));
+            storeChannels (tail.run (cascade.run (Vec4 { pairs })), out0, out1, i);
+        }
+        cascade.finish (oneChannel && channels == 2);
+    });
     tail.finish (polyphaseDelay, thiranInput, thiranOutput, oneChannel);
 }
 
@@ -264,15 +299,20 @@ void HalfBandOversampler::roundTrip (juce::dsp::AudioBlock<float>& block) noexce
     float* x0 = block.getChannelPointer (0);
     float* x1 = oneChannel ? nullptr : block.getChannelPointer (1);
 
-    CascadeRun upCascade (up), downCascade (down);
     DownTail tail (polyphaseDelay, thiranInput, thiranOutput, thiranAlpha, thiranOn);
-    for (size_t i = 0; i < n; ++i)
+    withCascade (up, [&] (auto& upCascade)
     {
-        const float b = oneChannel ? x0[i] : x1[i];
-        // The up-sampler's [even, odd] pairs are the down-sampler's input as they stand.
-        storeChannels (tail.run (downCascade.run (upCascade.run (Vec4::lanes (x0[i], x0[i], b, b)))), x0, x1, i);
-    }
-    upCascade.finish (oneChannel && channels == 2);
-    downCascade.finish (oneChannel && channels == 2);
+        withCascade (down, [&] (auto& downCascade)
+        {
+            for (size_t i = 0; i < n; ++i)
+            {
+                const float b = oneChannel ? x0[i] : x1[i];
+                // The up-sampler's [even, odd] pairs are the down-sampler's input as they stand.
+                storeChannels (tail.run (downCascade.run (upCascade.run (Vec4::lanes (x0[i], x0[i], b, b)))), x0, x1, i);
+            }
+            downCascade.finish (oneChannel && channels == 2);
+        });
+        upCascade.finish (oneChannel && channels == 2);
+    });
     tail.finish (polyphaseDelay, thiranInput, thiranOutput, oneChannel);
 }

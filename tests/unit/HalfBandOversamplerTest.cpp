@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <utility>
 #include <memory>
 
 // The vector oversampler against the framework's juce::dsp::Oversampling<float>
@@ -138,4 +140,15 @@ TEST (HalfBandOversampler, ReportsNothingItselfAndNeedsPreparing)
     EXPECT_FALSE (ours.isPrepared());
     ours.prepare (*framework, 2, 64);
     EXPECT_TRUE (ours.isPrepared());
+
+    // The designs the framework makes for this oversampler fit the fixed stage arrays.
+    using Design = juce::dsp::FilterDesign<float>;
+    for (const auto& [width, stopband] : { std::pair { 0.10f * 0.5f, -90.0f }, std::pair { 0.12f * 0.5f, -75.0f } })
+    {
+        const auto design = Design::designIIRLowpassHalfBandPolyphaseAllpassMethod (width, stopband);
+        EXPECT_LE (design.directPath.size(), HalfBandOversampler::maxStages);
+        EXPECT_LE (design.delayedPath.size() - 1, design.directPath.size());
+        std::printf ("half-band design %.2f, %.0f dB: %d + %d all-pass stages\n", (double) width, (double) stopband,
+                     design.directPath.size(), design.delayedPath.size() - 1);
+    }
 }
