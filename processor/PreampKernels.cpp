@@ -12,8 +12,10 @@
 // the recurrences (envelope, grid, inter-stage high-pass, slew limiter) are
 // serial passes with the channels side by side, so two independent chains keep
 // the core busy; the element-wise steps and the two ADAA shapers, which have no
-// recurrence of their own, run four samples per vector (AdaaRuns.h). Every
-// sample sees the same operations in the same order as in one per-sample loop.
+// recurrence of their own, run four samples per vector (eight with AVX2 in the
+// shapers, AdaaRuns.h). Every sample sees the same operations in the same order
+// as in one per-sample loop. (Interleaving the serial steps with the vector work
+// group by group measured slower than these passes.)
 namespace
 {
     using brazier::simd::Vec4;
