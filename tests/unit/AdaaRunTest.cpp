@@ -46,12 +46,6 @@ namespace
     }
 
     template <typename Shaper>
-    float scalarStep (PreampStage::AdaaMemory& m, shaper::Stepper<Shaper>& stepper, float x)
-    {
-        return stepper.step (m, x);
-    }
-
-    template <typename Shaper>
     void expectRunEqualsScalarSteps (const char* name)
     {
         const auto inputs = branchyInputs (4000);
@@ -74,7 +68,7 @@ namespace
             shaper::Stepper<Shaper> stepper;
             stepper.start (scalarMemory.prevInput);
             for (auto& x : expected)
-                x = scalarStep (scalarMemory, stepper, x);
+                x = stepper.step (scalarMemory, x);
             stepper.finish (scalarMemory);
 
             run.assign (inputs.begin() + (long) start, inputs.begin() + (long) (start + n));

@@ -130,7 +130,7 @@ INSTANTIATE_TEST_SUITE_P (HalfBandOversampler, HalfBandOversamplerModes,
                      Mode { "StereoRoundTripWithMonoCalls", 2, true, true }),
     [] (const testing::TestParamInfo<Mode>& param) { return std::string (param.param.name); });
 
-TEST (HalfBandOversampler, ReportsNothingItselfAndNeedsPreparing)
+TEST (HalfBandOversampler, KeepsTheFrameworkLatencyAndFitsItsDesigns)
 {
     // The latency stays the framework object's: 4 whole samples with the inline
     // fractional delay, which this object must reproduce (the test above).
