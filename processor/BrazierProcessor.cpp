@@ -226,6 +226,7 @@ void BrazierProcessor::prepareEverything (double fs, int maximumBlock)
         (size_t) numCh, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
     dryOversampler = std::move (newOversampler);
     dryOversampler->initProcessing ((size_t) capacity);
+    dryHalfBand.prepare (*dryOversampler, numCh, capacity);
 
     shapeBuffer (dryRoundTrip, numCh, capacity);
     inputFadeLength = std::max (1, juce::roundToInt (0.005 * fs));
@@ -280,8 +281,7 @@ int BrazierProcessor::prepareDryPath (juce::AudioBuffer<float>& buffer)
             dryRoundTrip.copyFrom (c, 0, inputCopy, c, 0, n);
 
         juce::dsp::AudioBlock<float> block (dryRoundTrip.getArrayOfWritePointers(), (size_t) ch, (size_t) n);
-        dryOversampler->processSamplesUp (block);
-        dryOversampler->processSamplesDown (block);
+        dryHalfBand.roundTrip (block);
     }
 
     return ch;

@@ -98,6 +98,7 @@ private:
     int dryWriteIndex = 0;
     int latencySamples = 0;
     std::unique_ptr<juce::dsp::Oversampling<float>> dryOversampler;
+    HalfBandOversampler dryHalfBand;   // runs dryOversampler's filters, bit for bit, in vectors
     juce::AudioBuffer<float> dryRoundTrip;
     int inputFadeRemaining = 0;
     int inputFadeLength = 1;

@@ -45,6 +45,7 @@ void PreampStage::prepare (int type, double newSampleRate, int newMaxBlockSize, 
         (size_t) numChannels, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR, true, true);
     oversampler = std::move (newOversampler);
     oversampler->initProcessing ((size_t) maxBlockSize);
+    halfBand.prepare (*oversampler, numChannels, maxBlockSize);
 
     oversampledRate = 2.0 * sampleRate;
 
@@ -73,7 +74,10 @@ void PreampStage::prepare (int type, double newSampleRate, int newMaxBlockSize, 
 void PreampStage::reset() noexcept
 {
     if (oversampler != nullptr)
+    {
         oversampler->reset();
+        halfBand.reset();
+    }
 
     for (auto& ch : channels)
     {
@@ -182,22 +186,13 @@ void PreampStage::process (juce::AudioBuffer<float>& chunk, float drive, bool li
         loudness.analyseInput (chunk, n, drive, true);
 
     // 8: pre gain and pre high-pass.
-    for (int c = 0; c < n; ++c)
-    {
-        OnePoleRun filter (channels[c].preHighPass);
-        float* x = chunk.getWritePointer (c);
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const float in = preGain * x[i];
-            x[i] = in - filter.lowPass (in);
-        }
-    }
+    runPreFilter (chunk, n, preGain);
 
     // 9-11: the kernel at the doubled rate.
     juce::dsp::AudioBlock<float> block (chunk.getArrayOfWritePointers(), (size_t) n, (size_t) numSamples);
-    auto up = oversampler->processSamplesUp (block);
+    auto up = halfBand.processSamplesUp (block);
     shape (up, n);
-    oversampler->processSamplesDown (block);
+    halfBand.processSamplesDown (block);
 
     runPostFilters (chunk, n, outputScale);
 
@@ -213,38 +208,18 @@ void PreampStage::process (juce::AudioBuffer<float>& chunk, float drive, bool li
     if (loudness.smoothedGain < 0)
         loudness.smoothedGain = gain;
     const float a = 1.0f - std::exp (-1.0f / (0.01f * (float) sampleRate));
+    // In a local: stored through the buffer's pointer, the compiler could not keep
+    // the smoothed value in a register.
+    float smoothed = loudness.smoothedGain;
+    float* gains = gainBuffer.data();
     for (int i = 0; i < numSamples; ++i)
     {
-        loudness.smoothedGain += (gain - loudness.smoothedGain) * a;
-        gainBuffer[(size_t) i] = loudness.smoothedGain;
+        smoothed += (gain - smoothed) * a;
+        gains[i] = smoothed;
     }
+    loudness.smoothedGain = smoothed;
 
     addNoiseFloor (chunk, n, drive, staticGain);
-}
-
-void PreampStage::runPostFilters (juce::AudioBuffer<float>& chunk, int n, float outputScale) noexcept
-{
-    const int numSamples = chunk.getNumSamples();
-    const bool drivePeakOn = voicing.drivePeakGainDb > 0;
-    const bool fixedPeakOn = voicing.fixedPeakGainDb > 0;
-
-    for (int c = 0; c < n; ++c)
-    {
-        auto& ch = channels[c];
-        OnePoleRun dcBlocker (ch.dcBlocker), postHighPass (ch.postHighPass), lowPass (ch.lowPass);
-        float* x = chunk.getWritePointer (c);
-        for (int i = 0; i < numSamples; ++i)
-        {
-            float y = x[i] * outputScale;
-            y -= dcBlocker.lowPass (y);
-            y -= postHighPass.lowPass (y);
-            if (drivePeakOn)
-                y = runPeakingBiquad (ch.drivePeak, y);
-            if (fixedPeakOn)
-                y = runPeakingBiquad (ch.fixedPeak, y);
-            x[i] = lowPass.lowPass (y);
-        }
-    }
 }
 
 float PreampStage::staticMakeupGain (float drive) const noexcept
@@ -272,26 +247,6 @@ float PreampStage::compensationGain (float staticGain) const noexcept
     if (predicted <= 1e-20f || m.inputPower <= 1e-20f)
         return staticGain;
     return std::sqrt (juce::jlimit (1e-4f, 251.19f, m.inputPower / predicted));
-}
-
-void PreampStage::addNoiseFloor (juce::AudioBuffer<float>& chunk, int n, float drive, float staticGain) noexcept
-{
-    const int numSamples = chunk.getNumSamples();
-    const float h = decibelsToGainOrZero (voicing.noiseDbAtZero + (voicing.noiseDbAtFull - voicing.noiseDbAtZero) * drive);
-    const float amplitude = 2.0f * h * staticGain;
-
-    for (int c = 0; c < n; ++c)
-    {
-        auto& ch = channels[c];
-        OnePoleRun noiseLowPass (ch.noiseLowPass);
-        float* x = chunk.getWritePointer (c);
-        for (int i = 0; i < numSamples; ++i)
-        {
-            const float w = 2.0f * ch.noise.nextFloat() - 1.0f;
-            const float lp = noiseLowPass.lowPass (w);
-            x[i] = gainBuffer[(size_t) i] * x[i] + amplitude * lp;
-        }
-    }
 }
 
 void PreampStage::processInChunks (juce::AudioBuffer<float>& buffer, float drive, bool live) noexcept

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "HalfBandOversampler.h"
 #include "LoudnessModel.h"
 #include "StageVoicing.h"
 
@@ -110,7 +111,8 @@ public:
     int slewLimitedCount = 0;
     int slewSampleCount = 0;
     ChannelState channels[2];
-    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;
+    std::unique_ptr<juce::dsp::Oversampling<float>> oversampler;   // constructed, initialised, reports the latency
+    HalfBandOversampler halfBand;   // runs that oversampler's filters, bit for bit, in vectors
     float makeupTable[makeupTableSize] = {};
     LoudnessModel loudness;
     unsigned int idleBlockCounter = 0;   // unsigned: wraps instead of overflowing on long sessions
@@ -119,6 +121,8 @@ public:
 private:
     float staticMakeupGain (float drive) const noexcept;
     float compensationGain (float staticGain) const noexcept;
+    // The per-sample passes around the kernel (StagePasses.cpp), the channels side by side.
+    void runPreFilter (juce::AudioBuffer<float>& chunk, int n, float preGain) noexcept;
     void runPostFilters (juce::AudioBuffer<float>& chunk, int n, float outputScale) noexcept;
     void addNoiseFloor (juce::AudioBuffer<float>& chunk, int n, float drive, float staticGain) noexcept;
 };
@@ -129,14 +133,12 @@ float onePoleCoefficient (float cornerHz, float rate, float floorHz = 5.0f) noex
 
 // A one-pole low-pass set up for a run of samples: per sample
 // v = (x - s) g / (1 + g); lp = v + s; s = lp + v, with g / (1 + g) formed once
-// instead of per sample and the state kept in a local, written back when the run ends.
-class OnePoleRun
+// instead of per sample and the state kept in a local (a register), stored back
+// to the filter with `storeTo` when the run ends.
+struct OnePoleLane
 {
-public:
-    explicit OnePoleRun (PreampStage::OnePole& f) noexcept : filter (f), gain (f.g / (1.0f + f.g)), state (f.s) {}
-    ~OnePoleRun() { filter.s = state; }
-    OnePoleRun (const OnePoleRun&) = delete;
-    OnePoleRun& operator= (const OnePoleRun&) = delete;
+    OnePoleLane() = default;
+    explicit OnePoleLane (const PreampStage::OnePole& f) noexcept : gain (f.g / (1.0f + f.g)), state (f.s) {}
 
     float lowPass (float x) noexcept
     {
@@ -146,10 +148,10 @@ public:
         return lp;
     }
 
-private:
-    PreampStage::OnePole& filter;
-    const float gain;
-    float state;
+    void storeTo (PreampStage::OnePole& f) const noexcept { f.s = state; }
+
+    float gain = 0;
+    float state = 0;
 };
 
 inline float runPeakingBiquad (PreampStage::PeakingBiquad& f, float x) noexcept

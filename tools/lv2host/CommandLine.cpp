@@ -172,6 +172,8 @@ Settings parseCommandLine (const std::vector<std::string>& args)
         else if (option == "--bench")         { flag(); s.bench = true; }
         else if (option == "--bench-instances") s.benchInstances = (int) wholeNumber (option, value(), 1, 1000);
         else if (option == "--bench-runs")    s.benchRuns = (int) wholeNumber (option, value(), 1, 1000);
+        else if (option == "--bench-against") s.benchAgainstUri = value();
+        else if (option == "--against-set")   s.benchAgainstSets.push_back (assignment (option, value()));
         else if (option.rfind ("-", 0) == 0 && option != "-")
             throw UsageError ("unknown option '" + option + "' (see --help)");
         else if (s.pluginUri.empty())
@@ -281,6 +283,11 @@ Benchmark (--seconds of pink noise at the chosen rate and blocks):
   --bench                   instantiate-ms MEDIAN and ns-per-frame median X min Y
   --bench-instances K       instantiations timed (default 5)
   --bench-runs R            repetitions of the processing (default 7)
+  --bench-against URI       time a second plug-in in the same run, its runs
+                            alternating with the first's on the same signal and
+                            blocks: against-instantiate-ms, against-ns-per-frame
+                            and ratio median R (first / second, per run pair)
+  --against-set NAME=VALUE  set on the second plug-in before its first block
 
 Exit codes: 0 ok, 1 file or state error, 2 usage error, 3 allocations found
 with --require-no-allocations, 4 plug-in not found or not instantiated.

@@ -90,6 +90,8 @@ struct Settings
     bool bench = false;
     int benchInstances = 5;
     int benchRuns = 7;
+    std::string benchAgainstUri;              // a second plug-in timed in the same run
+    std::vector<Assignment> benchAgainstSets;  // its --set values
 
     bool signalOnly = false;   // write the input signal to the output, no plug-in
     bool help = false;

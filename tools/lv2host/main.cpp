@@ -17,6 +17,7 @@
 #include <functional>
 #include <iostream>
 #include <iterator>
+#include <memory>
 
 namespace
 {
@@ -230,41 +231,93 @@ namespace
         return ExitCode::ok;
     }
 
+    // Timings of one plug-in: its instantiations, then one instance's renders.
+    struct BenchSubject
+    {
+        explicit BenchSubject (Session& s) : session (s)
+        {
+            session.prepareInput (true);
+            schedule = makeSchedule (session);
+        }
+
+        void timeInstantiation (int count)
+        {
+            using Clock = std::chrono::steady_clock;
+            for (int i = 0; i < count; ++i)
+            {
+                const auto before = Clock::now();
+                auto instance = session.instantiate();
+                instance->activate();
+                instantiateMs.push_back (std::chrono::duration<double, std::milli> (Clock::now() - before).count());
+            }
+            rig = std::make_unique<Rig> (session);
+            rig->start (schedule);
+        }
+
+        double timeRun()
+        {
+            const auto result = rig->render (schedule, false, 0);
+            const double ns = result.framesRun > 0 ? result.runSeconds * 1e9 / (double) result.framesRun : 0.0;
+            nsPerFrame.push_back (ns);
+            return ns;
+        }
+
+        void print (const char* prefix) const
+        {
+            const auto instantiation = summarise (instantiateMs);
+            const auto processing = summarise (nsPerFrame);
+            char line[200];
+            std::snprintf (line, sizeof line, "%sinstantiate-ms %.3f\n%sns-per-frame median %.2f min %.2f\n",
+                           prefix, instantiation.median, prefix, processing.median, processing.minimum);
+            std::cout << line;
+        }
+
+        Session& session;
+        Schedule schedule;
+        std::unique_ptr<Rig> rig;
+        std::vector<double> instantiateMs, nsPerFrame;
+    };
+
     int bench (Session& session)
     {
-        using Clock = std::chrono::steady_clock;
         const auto& s = session.settings;
         if (! s.inputFile.empty() || s.signal)
             std::fprintf (stderr, "brazier-host: note: --bench always processes pink noise\n");
 
-        session.prepareInput (true);
-        const auto schedule = makeSchedule (session);
-
-        std::vector<double> instantiateMs;
-        for (int i = 0; i < s.benchInstances; ++i)
+        BenchSubject first (session);
+        if (s.benchAgainstUri.empty())
         {
-            const auto before = Clock::now();
-            auto instance = session.instantiate();
-            instance->activate();
-            instantiateMs.push_back (std::chrono::duration<double, std::milli> (Clock::now() - before).count());
+            first.timeInstantiation (s.benchInstances);
+            for (int r = 0; r < s.benchRuns; ++r)
+                first.timeRun();
+            first.print ("");
+            return ExitCode::ok;
         }
 
-        Rig rig (session);
-        rig.start (schedule);
+        // The second plug-in sees the same signal, rate and blocks; only its own
+        // settings differ. Runs alternate so both meet the same machine load, and
+        // the ratio of each pair is robust to load that changes between pairs.
+        Settings againstSettings = s;
+        againstSettings.pluginUri = s.benchAgainstUri;
+        againstSettings.sets = s.benchAgainstSets;
+        againstSettings.timedSets.clear();
+        Session againstSession (againstSettings);
+        BenchSubject second (againstSession);
 
-        std::vector<double> nsPerFrame;
+        first.timeInstantiation (s.benchInstances);
+        second.timeInstantiation (s.benchInstances);
+        std::vector<double> ratios;
         for (int r = 0; r < s.benchRuns; ++r)
         {
-            const auto result = rig.render (schedule, false, 0);
-            if (result.framesRun > 0)
-                nsPerFrame.push_back (result.runSeconds * 1e9 / (double) result.framesRun);
+            const double a = first.timeRun();
+            const double b = second.timeRun();
+            if (b > 0.0)
+                ratios.push_back (a / b);
         }
-
-        const auto instantiation = summarise (instantiateMs);
-        const auto processing = summarise (nsPerFrame);
-        char line[160];
-        std::snprintf (line, sizeof line, "instantiate-ms %.3f\nns-per-frame median %.2f min %.2f\n",
-                       instantiation.median, processing.median, processing.minimum);
+        first.print ("");
+        second.print ("against-");
+        char line[80];
+        std::snprintf (line, sizeof line, "ratio median %.3f\n", summarise (ratios).median);
         std::cout << line;
         return ExitCode::ok;
     }

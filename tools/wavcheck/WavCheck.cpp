@@ -10,6 +10,10 @@
 //   differ A B TOL FROM TO          max |A - B| > TOL somewhere in frames [FROM, TO)
 //   k-level FILE FROM               prints the K-weighted level (ITU-R BS.1770, in LUFS,
 //                                   without gating) of the frames from FROM on
+//   digest FILE                     prints the rate, the shape and a 64-bit FNV-1a hash
+//                                   of every sample's bit pattern (channel by channel):
+//                                   equal digests mean bit-identical audio, whatever
+//                                   else the file's chunks hold (libsndfile stamps a time)
 //
 // The comparisons fail when the two files differ in channels or length, or when
 // the frames named hold none to compare.
@@ -19,7 +23,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -155,10 +161,30 @@ namespace
         return -0.691 + 10.0 * std::log10 (power + 1e-30);
     }
 
+    std::uint64_t sampleDigest (const AudioData& audio)
+    {
+        std::uint64_t hash = 0xcbf29ce484222325ull;
+        for (const auto& channel : audio.channels)
+        {
+            for (float x : channel)
+            {
+                std::uint32_t bits;
+                std::memcpy (&bits, &x, sizeof bits);
+                for (int byte = 0; byte < 4; ++byte)
+                {
+                    hash ^= (bits >> (8 * byte)) & 0xffu;
+                    hash *= 0x100000001b3ull;
+                }
+            }
+        }
+        return hash;
+    }
+
     int usage()
     {
         std::fprintf (stderr, "usage: brazier-wavcheck delayed-equal IN OUT N [FROM] | xcorr-lag IN OUT MAXLAG"
-                              " | finite FILE | near A B TOL FROM | differ A B TOL FROM TO | k-level FILE FROM\n");
+                              " | finite FILE | near A B TOL FROM | differ A B TOL FROM TO | k-level FILE FROM"
+                              " | digest FILE\n");
         return 2;
     }
 }
@@ -174,6 +200,12 @@ int main (int argc, char** argv)
         return 2;
     if (command == "finite")
         return allFinite (a);
+    if (command == "digest" && argc == 3)
+    {
+        std::printf ("digest %d %zux%zu %016llx\n", a.sampleRate, a.channels.size(), a.frames(),
+                     (unsigned long long) sampleDigest (a));
+        return 0;
+    }
     if (command == "k-level" && argc == 4)
     {
         std::printf ("k-level %.3f\n", kWeightedLevel (a, (size_t) std::atol (argv[3])));

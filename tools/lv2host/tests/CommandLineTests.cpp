@@ -82,6 +82,14 @@ TEST (CommandLine, AllocationAndBenchOptions)
     EXPECT_EQ (s.warmupBlocks, 4);
     EXPECT_EQ (s.benchRuns, 3);
     EXPECT_EQ (s.benchInstances, 5);
+    EXPECT_TRUE (s.benchAgainstUri.empty());
+
+    const auto pair = parse ({ "u", "--bench", "--bench-against", "v", "--against-set", "gain=2", "--against-set=mix=1" });
+    EXPECT_EQ (pair.benchAgainstUri, "v");
+    ASSERT_EQ (pair.benchAgainstSets.size(), 2u);
+    EXPECT_EQ (pair.benchAgainstSets[0].name, "gain");
+    EXPECT_EQ (pair.benchAgainstSets[1].value, "1");
+    EXPECT_TRUE (pair.sets.empty());
 }
 
 TEST (CommandLine, RejectsWhatItCannotUse)

@@ -424,4 +424,20 @@ TEST_F (HostCli, LevelsSignalOnlyAndBench)
     EXPECT_GT (instantiateMs, 0.0);
     EXPECT_GT (minimum, 0.0);
     EXPECT_LE (minimum, median);
+
+    // Side by side with a second plug-in (here the fixture again, with its own setting).
+    const auto pair = host ({ "--uri", fixture, "--bench", "--seconds", "0.1", "--bench-runs", "3", "--bench-instances", "1",
+                              "--bench-against", fixture, "--against-set", "gain=0.5" });
+    ASSERT_EQ (pair.exitCode, 0) << pair.err;
+    double againstMs = -1, againstMedian = -1, againstMinimum = -1, ratio = -1;
+    ASSERT_EQ (std::sscanf (pair.out.c_str(),
+                            "instantiate-ms %lf\nns-per-frame median %lf min %lf\nagainst-instantiate-ms %lf\n"
+                            "against-ns-per-frame median %lf min %lf\nratio median %lf",
+                            &instantiateMs, &median, &minimum, &againstMs, &againstMedian, &againstMinimum, &ratio), 7)
+        << pair.out;
+    EXPECT_GT (againstMs, 0.0);
+    EXPECT_GT (againstMinimum, 0.0);
+    EXPECT_GT (ratio, 0.0);
+    EXPECT_EQ (host ({ "--uri", fixture, "--bench", "--seconds", "0.1", "--bench-against",
+                       "http://example.org/none" }).exitCode, 4);
 }
