@@ -10,13 +10,16 @@ using kiln_testing::ParameterProcessor;
 // The knob's hover readout driven the way a host window drives it: mouse moves
 // enter the framework through a window peer, which finds the component under the
 // pointer and sends enter and exit events down the hierarchy. The peer here is a
-// stand-in that owns no native window, so no display is needed.
+// stand-in that owns no native window, so no display is needed. (Within the knob,
+// the framework follows every exit with an enter to the knob or its slider, so the
+// readout ends each move shown; the exit's pointer test decides only when the
+// pointer has left the knob.)
 namespace
 {
     class WindowlessPeer : public juce::ComponentPeer
     {
     public:
-        WindowlessPeer (juce::Component& owner, int style) : juce::ComponentPeer (owner, style) {}
+        WindowlessPeer (juce::Component& owner, int windowStyle) : juce::ComponentPeer (owner, windowStyle) {}
 
         void* getNativeHandle() const override { return nullptr; }
         void setVisible (bool) override {}
