@@ -12,8 +12,8 @@ using kiln_testing::ParameterProcessor;
 // pointer and sends enter and exit events down the hierarchy. The peer here is a
 // stand-in that owns no native window, so no display is needed. (Within the knob,
 // the framework follows every exit with an enter to the knob or its slider, so the
-// readout ends each move shown; the exit's pointer test decides only when the
-// pointer has left the knob.)
+// readout ends each such move shown whatever the exit's own pointer test says; that
+// test is checked on its own in the knob's control tests.)
 namespace
 {
     class WindowlessPeer : public juce::ComponentPeer
