@@ -87,23 +87,14 @@ namespace
         kiln::ArtBundle bundle;
         kiln::Knob knob { processor.state, ParameterProcessor::floatId, "Level" };
     };
-
-    // Knob art and no "panel" art: art mode with the label shown above the knob.
-    FixtureArt& knobArt()
-    {
-        static FixtureArt art = []
-        {
-            FixtureArt a;
-            a.png ("knob1x_png", 20, 20, juce::Colours::red);
-            return a;
-        }();
-        return art;
-    }
 }
 
 TEST (KilnKnobHover, ReadoutFollowsThePointerAcrossTheKnobAndItsChildren)
 {
-    KnobWindow window (knobArt());
+    // Knob art and no "panel" art: art mode with the label shown above the knob.
+    FixtureArt art;
+    art.png ("knob1x_png", 20, 20, juce::Colours::red);
+    KnobWindow window (art);
     auto& knob = window.knob;
     const auto& readout = knob.getValueWindow();
     ASSERT_TRUE (knob.isReadoutActive());
