@@ -149,3 +149,63 @@ TEST (AudibleBehaviour, ADriveChangeRampsIn32SampleSteps)
         EXPECT_GT (ratio (p + 35, 13) / ratio (p + 16, 13), 1.1) << "step " << step;
     }
 }
+
+TEST (AudibleBehaviour, TheDriveRampLasts20ms)
+{
+    // As above, to Drive 20 %: a ramp of 960 samples takes 30 steps, so the first
+    // step plays at 1/30 of the way, Drive 0.2 / 30. Well's drive gain there is
+    // 40 dB x (0.2 / 30)^0.55 above Drive 0 (the compensation has barely begun to
+    // answer in those first samples).
+    const int change = 2048;
+    const auto signal = sines (4096, 3000.0, 1e-3f);
+    Harness ramping, staying;
+    for (auto* h : { &ramping, &staying })
+        setParameter (h->processor, "page", 2.0f);
+    const auto out = ramping.runFixed (signal, 256, {}, [&] (int start) {
+        if (start == change)
+            setParameter (ramping.processor, "drive", 20.0f);
+    });
+    const auto still = staying.runFixed (signal, 256);
+    const auto ratioDb = [&] (int from)
+    {
+        const int i = change + latency + from;
+        return toDb (meanMagnitude (out[0].data(), i, 13) / meanMagnitude (still[0].data(), i, 13));
+    };
+
+    EXPECT_NEAR (ratioDb (-20), 0.0, 1e-3);
+    EXPECT_NEAR (ratioDb (3), 40.0 * std::pow (0.2 / 30.0, 0.55), 0.15);
+}
+
+TEST (AudibleBehaviour, BlendMovesLinearlyOver20ms)
+{
+    // Blend from 100 % to 0 on a driven Rare: the output goes from the wet signal
+    // (a processor that stays at 100 %) to the dry one (the input through the same
+    // kind of 2x up-and-down pass) in a straight line over 960 samples.
+    const int change = 2048;
+    const auto signal = makeSignal (2, 6144);
+    Harness blending, wetOnly;
+    for (auto* h : { &blending, &wetOnly })
+        setParameter (h->processor, "drive", 100.0f);
+    const auto out = blending.runFixed (signal, 256, {}, [&] (int start) {
+        if (start == change)
+            setParameter (blending.processor, "blend", 0.0f);
+    });
+    const auto wet = wetOnly.runFixed (signal, 256);
+
+    juce::dsp::Oversampling<float> oversampler (1, 1, juce::dsp::Oversampling<float>::filterHalfBandPolyphaseIIR,
+                                                true, true);
+    oversampler.initProcessing (256);
+    auto dry = signal[0];
+    for (size_t start = 0; start < dry.size(); start += 256)
+    {
+        float* channel = dry.data() + start;
+        juce::dsp::AudioBlock<float> block (&channel, 1, 256);
+        oversampler.processSamplesUp (block);
+        oversampler.processSamplesDown (block);
+    }
+
+    for (const auto& [m, expected] : { std::pair { 240, 0.25 }, { 480, 0.5 }, { 720, 0.75 }, { 1200, 1.0 } })
+        EXPECT_NEAR (fadePosition (out[0], wet[0], dry, change + m - 24, change + m + 24), expected, 0.02)
+            << "sample " << m << " after the change";
+}
+
