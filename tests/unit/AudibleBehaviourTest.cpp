@@ -21,6 +21,35 @@ namespace
         return x;
     }
 
+    // Well on a faint 3 kHz tone, its circuit then a straight wire times its drive
+    // gain: a processor whose Drive moves from 0 at sample 2048, and one that stays.
+    struct WellDriveChange
+    {
+        explicit WellDriveChange (float drive)
+        {
+            const auto signal = sines (4096, 3000.0, 1e-3f);
+            Harness ramping, staying;
+            for (auto* h : { &ramping, &staying })
+                setParameter (h->processor, "page", 2.0f);
+            out = ramping.runFixed (signal, 256, {}, [&] (int start) {
+                if (start == at)
+                    setParameter (ramping.processor, "drive", drive);
+            });
+            still = staying.runFixed (signal, 256);
+        }
+
+        // Their magnitude ratio over 13 samples from `from` samples after the change
+        // reaches the output (the latency later).
+        double ratio (int from) const
+        {
+            const int i = at + latency + from;
+            return meanMagnitude (out[0].data(), i, 13) / meanMagnitude (still[0].data(), i, 13);
+        }
+
+        static constexpr int at = 2048;
+        std::vector<std::vector<float>> out, still;
+    };
+
     // Where the output sits between two signals it fades between, sample by sample:
     // (out - from) / (to - from), averaged over [begin, end) where they differ enough.
     double fadePosition (const std::vector<float>& out, const std::vector<float>& from, const std::vector<float>& to,
@@ -119,61 +148,29 @@ TEST (AudibleBehaviour, HeatEasesAQuarterOfTheWayPerBlock)
 
 TEST (AudibleBehaviour, ADriveChangeRampsIn32SampleSteps)
 {
-    // Well on a faint 3 kHz tone (its circuit a straight wire times its drive gain):
-    // against a processor that stays at Drive 0, the output's ratio rises in steps,
-    // each 32 samples long and flat within, from where the change's block starts
-    // (the latency later).
-    const int change = 2048;
-    const auto signal = sines (4096, 3000.0, 1e-3f);
-    Harness ramping, staying;
-    for (auto* h : { &ramping, &staying })
-        setParameter (h->processor, "page", 2.0f);
-    const auto out = ramping.runFixed (signal, 256, {}, [&] (int start) {
-        if (start == change)
-            setParameter (ramping.processor, "drive", 100.0f);
-    });
-    const auto still = staying.runFixed (signal, 256);
-    const auto ratio = [&] (int from, int length)
-    {
-        const int i = change + latency + from;
-        return meanMagnitude (out[0].data(), i, length) / meanMagnitude (still[0].data(), i, length);
-    };
-
+    // Against a processor that stays at Drive 0, the output's ratio rises in steps,
+    // each 32 samples long and flat within, from where the change's block starts.
+    const WellDriveChange change (100.0f);
     for (int step = 0; step < 6; ++step)
     {
         const int p = 32 * step;
         // Flat within a step: its two halves (the edges left out) agree, but for
         // the loudness compensation, which drifts a few percent to meet the rise...
-        EXPECT_NEAR (ratio (p + 16, 13) / ratio (p + 3, 13), 1.0, 0.05) << "step " << step;
+        EXPECT_NEAR (change.ratio (p + 16) / change.ratio (p + 3), 1.0, 0.05) << "step " << step;
         // ...and the next step is clearly louder.
-        EXPECT_GT (ratio (p + 35, 13) / ratio (p + 16, 13), 1.1) << "step " << step;
+        EXPECT_GT (change.ratio (p + 35) / change.ratio (p + 16), 1.1) << "step " << step;
     }
 }
 
 TEST (AudibleBehaviour, TheDriveRampLasts20ms)
 {
-    // As above, to Drive 20 %: a ramp of 960 samples takes 30 steps, so the first
-    // step plays at 1/30 of the way, Drive 0.2 / 30. Well's drive gain there is
+    // To Drive 20 %: a ramp of 960 samples takes 30 steps, so the first step plays
+    // at 1/30 of the way, Drive 0.2 / 30. Well's drive gain there is
     // 40 dB x (0.2 / 30)^0.55 above Drive 0 (the compensation has barely begun to
     // answer in those first samples).
-    const int change = 2048;
-    const auto signal = sines (4096, 3000.0, 1e-3f);
-    Harness ramping, staying;
-    for (auto* h : { &ramping, &staying })
-        setParameter (h->processor, "page", 2.0f);
-    const auto out = ramping.runFixed (signal, 256, {}, [&] (int start) {
-        if (start == change)
-            setParameter (ramping.processor, "drive", 20.0f);
-    });
-    const auto still = staying.runFixed (signal, 256);
-    const auto ratioDb = [&] (int from)
-    {
-        const int i = change + latency + from;
-        return toDb (meanMagnitude (out[0].data(), i, 13) / meanMagnitude (still[0].data(), i, 13));
-    };
-
-    EXPECT_NEAR (ratioDb (-20), 0.0, 1e-3);
-    EXPECT_NEAR (ratioDb (3), 40.0 * std::pow (0.2 / 30.0, 0.55), 0.15);
+    const WellDriveChange change (20.0f);
+    EXPECT_NEAR (toDb (change.ratio (-20)), 0.0, 1e-3);
+    EXPECT_NEAR (toDb (change.ratio (3)), 40.0 * std::pow (0.2 / 30.0, 0.55), 0.15);
 }
 
 TEST (AudibleBehaviour, BlendMovesLinearlyOver20ms)
