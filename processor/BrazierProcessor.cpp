@@ -112,12 +112,18 @@ void BrazierProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void BrazierProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
+    // Checked before the framework's recursive reader sees it: a huge or deeply
+    // nested block is ignored like any other unusable state.
+    if (! brazier::isParsableStateBlock (data, sizeInBytes))
+        return;
+
     auto xml = getXmlFromBinary (data, sizeInBytes);
     if (xml == nullptr || ! xml->hasTagName (valueTreeState.state.getType()))
         return;
 
     brazier::keepCurrentValuesForNonFinite (*xml, valueTreeState);
     valueTreeState.replaceState (juce::ValueTree::fromXml (*xml));
+    stateRestored.store (true);
 }
 
 //==============================================================================
@@ -138,11 +144,11 @@ void BrazierProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamp
 
 void BrazierProcessor::becomeUnprepared() noexcept
 {
-    dryDelayRing.setSize (0, 0);
-    inputCopy.setSize (0, 0);
-    delayedDry.setSize (0, 0);
-    fadeScratch.setSize (0, 0);
-    dryRoundTrip.setSize (0, 0);
+    // Memory has just run out: release without asking for any. (setSize (0, 0)
+    // would allocate a new channel list.) Moving an empty buffer in frees the old
+    // storage and allocates nothing.
+    for (auto* buffer : { &dryDelayRing, &inputCopy, &delayedDry, &fadeScratch, &dryRoundTrip })
+        *buffer = juce::AudioBuffer<float>();
     dryOversampler.reset();
     for (auto& stage : stages)
         stage.oversampler.reset();
@@ -240,6 +246,7 @@ void BrazierProcessor::prepareEverything (double fs, int maximumBlock)
     dryDelayRing.clear();
     dryWriteIndex = 0;
     heat.store (0.0f, std::memory_order_relaxed);
+    startAtCurrentValues = true;
 }
 
 //==============================================================================
@@ -327,6 +334,21 @@ void BrazierProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         return;
     const int n = buffer.getNumSamples();
 
+    // Values set after preparation or restored with a saved state have not been
+    // heard yet: this block starts at them, as if prepared with them, rather than
+    // ramping there from values nobody heard.
+    const bool restored = stateRestored.exchange (false);
+    if (startAtCurrentValues || restored)
+    {
+        // A state restored while playing changes the sound at once: the stages start
+        // afresh (their compensation included) and the output fades in from the dry
+        // signal, as after bypass.
+        if (! startAtCurrentValues)
+            resetRequested = true;
+        startAtCurrentValues = false;
+        takeCurrentValues();
+    }
+
     if (resetRequested)
     {
         resetRequested = false;
@@ -410,6 +432,15 @@ void BrazierProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         resetRequested = true;
 
     publishMeters (buffer, ch, n, d);
+}
+
+void BrazierProcessor::takeCurrentValues() noexcept
+{
+    driveSmoother.setCurrentAndTargetValue (juce::jlimit (0.0f, 1.0f, drive.load() * 0.01f));
+    blendSmoother.setCurrentAndTargetValue (juce::jlimit (0.0f, 1.0f, blend.load() * 0.01f));
+    currentPage = previousPage = pageFromRaw (page.load());
+    pageFadeRemaining = 0;
+    inputFadeRemaining = 0;
 }
 
 void BrazierProcessor::processCurrentStage (juce::AudioBuffer<float>& buffer, int ch, int n) noexcept

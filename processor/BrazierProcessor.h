@@ -63,6 +63,7 @@ private:
     void prepareEverything (double sampleRate, int maximumBlockSize);
     void prepareStages (double sampleRate, int maximumBlockSize, int numChannels);
     void becomeUnprepared() noexcept;
+    void takeCurrentValues() noexcept;
     void processCurrentStage (juce::AudioBuffer<float>& buffer, int ch, int n) noexcept;
     void crossfadeFromPreviousStage (juce::AudioBuffer<float>& buffer, int ch, int n, float drive) noexcept;
     void applyBlend (juce::AudioBuffer<float>& buffer, int ch, int n) noexcept;
@@ -104,6 +105,11 @@ private:
     int inputFadeLength = 1;
     juce::int64 lastHostSample = -1;
     int lastHostBlockLength = 0;
+    // The next processed block takes Drive, Blend and Page at their current values
+    // without ramp or crossfade: raised by preparation (audio side) and by a state
+    // restore (any thread, hence atomic).
+    bool startAtCurrentValues = false;
+    std::atomic<bool> stateRestored { false };
 
 public:
     std::atomic<float> heat { 0.0f };            // 0..1, eased a quarter of the way per block

@@ -13,6 +13,30 @@ namespace brazier
     // is unusable and must be ignored. Pure and allocation-free; any thread.
     bool isUsableStateString (const char* data, std::size_t size) noexcept;
 
+    // A saved state is about 200 bytes: the root "STATE" holding one element per
+    // parameter, two levels deep. The framework's XML reader recurses once per
+    // nesting level, so a block nested thousands of levels deep would take seconds
+    // or overflow the stack; bounds far beyond any real state keep it from ever
+    // reading such a block.
+    constexpr int maxStateBytes = 64 * 1024;
+    constexpr int maxStateDepth = 8;
+
+    // True when the block may go to the framework's reader: at most maxStateBytes,
+    // and, where it carries the framework's XML header, text whose elements nest at
+    // most maxStateDepth deep (the text read is the stated length or the rest of the
+    // block, up to a zero byte, as the framework reads it). A document type
+    // declaration is refused too: a state never has one. Blocks without the header
+    // pass; the framework ignores them. Pure, no recursion, no allocation; any thread.
+    bool isParsableStateBlock (const void* data, int sizeInBytes) noexcept;
+
+    // Elements' nesting depth in XML text, counted without parsing and without
+    // recursion; stops counting once past `limit`. Comments, CDATA sections and
+    // processing instructions do not nest; quoted attribute values are skipped; a
+    // "<" inside an unfinished tag opens another element, so malformed text counts
+    // deeper, never shallower, than a parser would go. A "<!DOCTYPE" or other
+    // declaration counts as limit + 1.
+    int xmlNestingDepth (const char* text, std::size_t length, int limit) noexcept;
+
     // Replaces every non-finite "value" of the state's "PARAM" elements with the
     // parameter's current value (its default when that is not finite), so a restored "nan" or "inf" leaves that parameter
     // as it was. Runs on the thread that restores state.

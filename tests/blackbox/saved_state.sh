@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Saved state through the LV2 state interface: a state saved by the host and
-# restored into a fresh instance gives the same values; unusable or corrupted
-# state strings restore nothing, crash nothing and leave the sound finite.
+# restored into a fresh instance gives the same values; unusable, corrupted,
+# deeply nested or huge states restore nothing, crash nothing and leave the sound
+# finite.
 source "$(dirname "$0")/lib.sh"
 
 # The StateString the instance stores after the run, from the host's --print-state
@@ -39,6 +40,23 @@ for file in "$WORK"/bad-*.txt; do
     "$WAVCHECK" finite "$WORK/out.wav" || fail "non-finite output after $(basename "$file")"
     saved_values "$WORK/after.state" > "$WORK/values.txt"
     expect_values "$WORK/values.txt" 0 100 0 "$(basename "$file")"
+done
+
+# A well-formed state nested 40,000 levels deep (about 280 KB; the framework's
+# reader would overflow the stack) and one nested 8,000 levels (within the size
+# bound; seconds in that reader): ignored at once, like any unusable state.
+for levels in 40000 8000; do
+    { printf '<STATE><PARAM id="drive" value="90">'
+      printf '<a>%.0s' $(seq "$levels")
+      printf '</a>%.0s' $(seq "$levels")
+      printf '</PARAM></STATE>'; } > "$WORK/deep.xml"
+    "$STATE_TEXT" wrap "$WORK/deep.xml" "$WORK/deep.txt"
+    host --signal pluck --seconds 0.5 --state-string-file "$WORK/deep.txt" --out "$WORK/out.wav" --print-state \
+         > "$WORK/after.state" || fail "host failed on a state nested $levels levels deep"
+    grep -qx "state-string-status 0" "$WORK/after.state" || fail "the host did not deliver the deep state"
+    "$WAVCHECK" finite "$WORK/out.wav" || fail "non-finite output after a deep state"
+    saved_values "$WORK/after.state" > "$WORK/values.txt"
+    expect_values "$WORK/values.txt" 0 100 0 "state nested $levels levels deep"
 done
 
 # Non-finite values in an otherwise good state: those parameters keep their value.

@@ -12,11 +12,13 @@ namespace testing_support
 
     AllocationGuard::~AllocationGuard() noexcept { AllocationCounter::disarm(); }
     std::size_t AllocationGuard::allocations() const noexcept { return AllocationCounter::count(); }
+    std::size_t AllocationGuard::releases() const noexcept { return AllocationCounter::releases(); }
 
-    AllocationFailure::AllocationFailure (std::size_t failingAllocation, Scope failureScope) noexcept
+    AllocationFailure::AllocationFailure (std::size_t failingAllocation, Scope failureScope,
+                                          std::size_t smallestBytes) noexcept
         : scope (failureScope)
     {
-        AllocationCounter::failFrom (failingAllocation, scope == Scope::allThreads);
+        AllocationCounter::failFrom (failingAllocation, scope == Scope::allThreads, smallestBytes);
     }
 
     AllocationFailure::~AllocationFailure() noexcept { AllocationCounter::stopFailing(); }

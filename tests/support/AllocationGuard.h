@@ -3,11 +3,12 @@
 #include <cstddef>
 
 // Scoped forms of the allocation counter the test binary shares with our host,
-// which replaces the global operator new/delete family, so anything that
-// allocates through them (the standard library, the framework) is seen.
+// which replaces the C library's heap functions and the global operator new and
+// delete, so anything that allocates or frees (the standard library, the
+// framework's buffers) is seen.
 namespace testing_support
 {
-    // Counts heap allocations made on the calling thread while alive.
+    // Counts heap calls made on the calling thread while alive.
     class AllocationGuard
     {
     public:
@@ -17,17 +18,21 @@ namespace testing_support
         AllocationGuard& operator= (const AllocationGuard&) = delete;
 
         std::size_t allocations() const noexcept;
+        std::size_t releases() const noexcept;
     };
 
     // While alive, the allocation numbered `failingAllocation` (counted from 0 on
-    // this thread, or on all threads together) and every later one throws
-    // std::bad_alloc. Only one may be alive at a time.
+    // this thread, or on all threads together) and every later one fails: operator
+    // new throws std::bad_alloc, malloc and its kin return null. With
+    // `smallestBytes`, C-level requests below that size are left alone (see
+    // AllocationCounter::failFrom). Only one may be alive at a time.
     class AllocationFailure
     {
     public:
         enum class Scope { thisThread, allThreads };
 
-        explicit AllocationFailure (std::size_t failingAllocation, Scope scope = Scope::thisThread) noexcept;
+        explicit AllocationFailure (std::size_t failingAllocation, Scope scope = Scope::thisThread,
+                                    std::size_t smallestBytes = 0) noexcept;
         ~AllocationFailure() noexcept;
         AllocationFailure (const AllocationFailure&) = delete;
         AllocationFailure& operator= (const AllocationFailure&) = delete;

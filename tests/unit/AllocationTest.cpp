@@ -19,7 +19,7 @@ TEST (AudioThread, BlockCallsAllocateNothing)
             juce::AudioBuffer<float> block (2, maxBlock);
             juce::MidiBuffer midi;
 
-            size_t allocations = 0;
+            size_t allocations = 0, releases = 0;
             for (int step = 0; step < 60; ++step)
             {
                 // Parameter changes happen on another thread in a host; set them
@@ -41,8 +41,10 @@ TEST (AudioThread, BlockCallsAllocateNothing)
                 else
                     h.processor.processBlock (block, midi);
                 allocations += guard.allocations();
+                releases += guard.releases();
             }
             EXPECT_EQ (allocations, 0u) << rate << " Hz, max block " << maxBlock;
+            EXPECT_EQ (releases, 0u) << rate << " Hz, max block " << maxBlock;
         }
     }
 }
@@ -52,4 +54,28 @@ TEST (AudioThread, GuardSeesAllocations)
     AllocationGuard guard;
     auto vector = std::make_unique<std::vector<int>> (10);
     EXPECT_GE (guard.allocations(), 2u);
+}
+
+// The framework's audio buffers allocate with malloc, not operator new: a buffer
+// that grows is counted, and one that is freed too.
+TEST (AudioThread, GuardSeesAGrowingAudioBuffer)
+{
+    juce::AudioBuffer<float> buffer (2, 64);
+    {
+        AllocationGuard guard;
+        buffer.setSize (2, 4096, false, false, true);
+        EXPECT_GE (guard.allocations(), 1u);
+        EXPECT_GE (guard.releases(), 1u);
+    }
+    {
+        AllocationGuard guard;
+        buffer.setSize (2, 1024, false, false, true);   // fits the storage it has
+        EXPECT_EQ (guard.allocations(), 0u);
+        EXPECT_EQ (guard.releases(), 0u);
+    }
+    {
+        // Exhaustion reaches the buffer, which throws as the framework promises.
+        AllocationFailure failure (0);
+        EXPECT_THROW (buffer.setSize (2, 1 << 16), std::bad_alloc);
+    }
 }

@@ -228,27 +228,32 @@ TEST (BlockLoop, NonFiniteInputEntersAsSilence)
 
 TEST (BlockLoop, OutOfMemoryWhilePreparingLeavesItUnpreparedAndPassingThrough)
 {
-    // Fail the k-th allocation of preparation for a spread of k, counted on the
-    // preparing thread and then on all threads (stages are prepared on helper
-    // threads too); nothing may escape and every block must pass through untouched.
+    // Fail the k-th allocation of preparation and every later one, for every k,
+    // counted on the preparing thread and then on all threads (stages are prepared
+    // on helper threads too); nothing may escape and every block must pass through
+    // untouched. What runs out: everything through operator new and every C request
+    // of 1 KiB or more, the audio buffers among them. The framework's small arrays
+    // and strings use malloc without checking the result, so failing those would
+    // test the framework's crash instead of the processor.
     using Scope = AllocationFailure::Scope;
+    constexpr size_t smallestFailing = 1024;
     const auto signal = makeSignal (2, 512);
     for (const auto scope : { Scope::thisThread, Scope::allThreads })
     {
         size_t total = 0;
         {
             BrazierProcessor probe;
-            AllocationFailure never (std::numeric_limits<size_t>::max(), scope);
+            AllocationFailure never (std::numeric_limits<size_t>::max(), scope, smallestFailing);
             probe.prepareToPlay (48000.0, 512);
             total = never.attempts();
         }
         ASSERT_GT (total, 10u);
 
-        for (size_t k = 0; k < total; k += std::max<size_t> (1, total / 40))
+        for (size_t k = 0; k < total; ++k)
         {
             BrazierProcessor p;
             {
-                AllocationFailure failure (k, scope);
+                AllocationFailure failure (k, scope, smallestFailing);
                 EXPECT_NO_THROW (p.prepareToPlay (48000.0, 512)) << "allocation " << k;
             }
             juce::AudioBuffer<float> block (2, 512);
@@ -282,6 +287,8 @@ TEST (TransportJump, ComparesWithWhereThePreviousBlockLeads)
         { 1000, 512, 1512 - 64, 64, false, "within the block length behind" },
         { 1000, 512, 1512 - 65, 64, true, "beyond the block length behind" },
         { 1000, 512, 999, 512, true, "backwards" },
+        { 1000, 64, 600, 512, true, "behind the previous start, within this block's length of where it led" },
+        { 1000, 64, 1000 - 1, 2048, true, "one sample behind the previous start, long block" },
         { 1000, 512, 48000000, 512, true, "far ahead" },
     };
     for (const auto& c : cases)

@@ -2,26 +2,39 @@
 
 #include <cstddef>
 
-// Counts calls of the global operator new (every overload: plain, array,
-// aligned, nothrow) made on one thread while that thread has armed the counter.
-// This file's source replaces the global operators for the whole program,
-// including plug-ins loaded into it; other threads (a plug-in's message
-// thread) are never counted. Used by the host and by the unit tests.
+// Counts heap calls made on one thread while that thread has armed the counter:
+// the C library's malloc, calloc, realloc, aligned_alloc, posix_memalign, memalign,
+// valloc, pvalloc and free, and every form of the global operator new and delete
+// (which allocate and release through them). This file's source replaces those
+// functions for the whole program by symbol interposition, so the standard
+// library, the framework's audio buffers and plug-ins loaded into the program are
+// all seen; the replacements forward to the C library's own allocator. Other
+// threads (a plug-in's message thread) are never counted. Used by the host and by
+// the unit tests. Linux (glibc) only.
 namespace AllocationCounter
 {
     void arm() noexcept;
     void disarm() noexcept;
     bool isArmed() noexcept;
 
-    // Allocations counted on the calling thread since its last reset().
+    // Calls counted on the calling thread since its last reset(): allocations
+    // (every function that may return new memory, realloc included) and releases
+    // (free, delete, realloc to size 0 of a live block; never of a null pointer).
     std::size_t count() noexcept;
+    std::size_t releases() noexcept;
     void reset() noexcept;
 
     // Out-of-memory injection for tests: from the allocation numbered `first`
     // (counted from 0 on the calling thread, or on all threads together) every
-    // allocation throws std::bad_alloc (nothrow forms return null) until
-    // stopFailing() on the same thread. One injection at a time.
-    void failFrom (std::size_t first, bool onAllThreads) noexcept;
+    // allocation fails until stopFailing(): the C functions return null
+    // (posix_memalign ENOMEM) as under real exhaustion, so operator new throws
+    // std::bad_alloc (its nothrow forms return null) and so do the framework's
+    // audio buffers. With `smallestBytes` > 0 only operator new and C requests of
+    // at least that many bytes take part (are numbered and fail): the framework's
+    // small containers (arrays of coefficients, strings) allocate through the C
+    // functions without checking the result, so failing those tests the framework's
+    // crash, not the caller's handling. One injection at a time.
+    void failFrom (std::size_t first, bool onAllThreads, std::size_t smallestBytes = 0) noexcept;
     void stopFailing() noexcept;
     // Allocations attempted in the injection's scope since failFrom().
     std::size_t failureAttempts() noexcept;

@@ -274,10 +274,11 @@ Reports (stdout, after processing):
                             from 0, in the order written
 
 Allocation check:
-  --count-allocations       count operator new calls inside run() on the
-                            processing thread: allocations-in-run N
+  --count-allocations       count heap calls inside run() on the processing
+                            thread (malloc and its kin, operator new and
+                            delete): allocations-in-run N, releases-in-run N
   --warmup-blocks N         leave the first N runs out of the count (default 0)
-  --require-no-allocations  exit with 3 when the count is not 0
+  --require-no-allocations  exit with 3 when either count is not 0
 
 Benchmark (--seconds of pink noise at the chosen rate and blocks):
   --bench                   instantiate-ms MEDIAN and ns-per-frame median X min Y

@@ -167,6 +167,7 @@ RenderResult Renderer::render (const std::vector<std::vector<float>>& input, std
         {
             AllocationCounter::disarm();
             result.allocations += AllocationCounter::count();
+            result.releases += AllocationCounter::releases();
         }
         inRun += Clock::now() - before;
 

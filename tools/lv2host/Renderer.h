@@ -42,7 +42,8 @@ struct RenderResult
 {
     std::vector<std::vector<float>> output;   // one per plug-in audio output, as long as the input
     std::size_t runs = 0;
-    std::size_t allocations = 0;              // counted runs only
+    std::size_t allocations = 0;              // counted runs only: heap allocations
+    std::size_t releases = 0;                 // counted runs only: heap releases
     double runSeconds = 0.0;                  // wall clock inside run()
     std::uint64_t framesRun = 0;              // including padding
     bool lostEvents = false;                  // an atom input buffer overflowed

@@ -205,7 +205,8 @@ namespace
         if (s.countAllocations)
         {
             std::cout << "allocations-in-run " << result.allocations << '\n';
-            if (s.requireNoAllocations && result.allocations > 0)
+            std::cout << "releases-in-run " << result.releases << '\n';
+            if (s.requireNoAllocations && (result.allocations > 0 || result.releases > 0))
                 return ExitCode::allocations;
         }
         return ExitCode::ok;

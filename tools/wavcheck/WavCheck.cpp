@@ -8,8 +8,11 @@
 //   finite FILE                     every sample finite
 //   near A B TOL FROM               |A - B| <= TOL on every sample from frame FROM on
 //   differ A B TOL FROM TO          max |A - B| > TOL somewhere in frames [FROM, TO)
-//   k-level FILE FROM               prints the K-weighted level (ITU-R BS.1770, in LUFS,
-//                                   without gating) of the frames from FROM on
+//   k-level FILE FROM [TO]          prints the K-weighted level (ITU-R BS.1770, in LUFS,
+//                                   without gating) of the frames from FROM on (up to
+//                                   TO); the weighting runs from frame 0 either way
+//   peak FILE FROM TO               prints the largest magnitude in frames [FROM, TO)
+//                                   over all channels, in dBFS
 //   digest FILE                     prints the rate, the shape and a 64-bit FNV-1a hash
 //                                   of every sample's bit pattern (channel by channel):
 //                                   equal digests mean bit-identical audio, whatever
@@ -132,7 +135,7 @@ namespace
         }
     };
 
-    double kWeightedLevel (const AudioData& audio, size_t from)
+    double kWeightedLevel (const AudioData& audio, size_t from, size_t to)
     {
         const double pi = 3.14159265358979323846;
         const double rate = audio.sampleRate;
@@ -149,14 +152,15 @@ namespace
             const double a02 = 1.0 + k2 / q2 + k2 * k2;
             Biquad highPass { 1.0, -2.0, 1.0, 2.0 * (k2 * k2 - 1.0) / a02, (1.0 - k2 / q2 + k2 * k2) / a02 };
 
+            const size_t end = std::min (to, channel.size());
             double sum = 0.0;
-            for (size_t i = 0; i < channel.size(); ++i)
+            for (size_t i = 0; i < end; ++i)
             {
                 const double y = highPass.run (shelf.run (channel[i]));
                 if (i >= from)
                     sum += y * y;
             }
-            power += sum / (double) std::max<size_t> (1, channel.size() - std::min (from, channel.size()));
+            power += sum / (double) std::max<size_t> (1, end - std::min (from, end));
         }
         return -0.691 + 10.0 * std::log10 (power + 1e-30);
     }
@@ -183,8 +187,8 @@ namespace
     int usage()
     {
         std::fprintf (stderr, "usage: brazier-wavcheck delayed-equal IN OUT N [FROM] | xcorr-lag IN OUT MAXLAG"
-                              " | finite FILE | near A B TOL FROM | differ A B TOL FROM TO | k-level FILE FROM"
-                              " | digest FILE\n");
+                              " | finite FILE | near A B TOL FROM | differ A B TOL FROM TO | k-level FILE FROM [TO]"
+                              " | peak FILE FROM TO | digest FILE\n");
         return 2;
     }
 }
@@ -206,9 +210,22 @@ int main (int argc, char** argv)
                      (unsigned long long) sampleDigest (a));
         return 0;
     }
-    if (command == "k-level" && argc == 4)
+    if (command == "k-level" && (argc == 4 || argc == 5))
     {
-        std::printf ("k-level %.3f\n", kWeightedLevel (a, (size_t) std::atol (argv[3])));
+        const auto to = argc == 5 ? (size_t) std::atol (argv[4]) : a.frames();
+        std::printf ("k-level %.3f\n", kWeightedLevel (a, (size_t) std::atol (argv[3]), to));
+        return 0;
+    }
+    if (command == "peak" && argc == 5)
+    {
+        const auto from = (size_t) std::atol (argv[3]), to = std::min ((size_t) std::atol (argv[4]), a.frames());
+        if (from >= to)
+            return usage();
+        float peak = 0.0f;
+        for (const auto& channel : a.channels)
+            for (size_t i = from; i < to; ++i)
+                peak = std::max (peak, std::abs (channel[i]));
+        std::printf ("peak %.3f\n", 20.0 * std::log10 ((double) peak + 1e-30));
         return 0;
     }
 

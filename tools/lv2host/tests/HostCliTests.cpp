@@ -373,12 +373,23 @@ TEST_F (HostCli, CountsAllocationsInRunOnly)
     EXPECT_EQ (run.exitCode, 0);
     EXPECT_TRUE (run.hasLine ("allocations-in-run 0")) << run.out;
 
+    EXPECT_TRUE (run.hasLine ("releases-in-run 0")) << run.out;
+
+    // Each run deletes the previous run's block: the first deletes nothing.
     run = with ({ "--set", "mode=2" });
     EXPECT_EQ (run.exitCode, 0);
     EXPECT_TRUE (run.hasLine ("allocations-in-run 5")) << run.out;
+    EXPECT_TRUE (run.hasLine ("releases-in-run 4")) << run.out;
+
+    // The C library's functions, called from the plug-in, are counted alike.
+    run = with ({ "--set", "mode=3" });
+    EXPECT_TRUE (run.hasLine ("allocations-in-run 5")) << run.out;
+    EXPECT_TRUE (run.hasLine ("releases-in-run 4")) << run.out;
+    EXPECT_EQ (with ({ "--set", "mode=3", "--require-no-allocations" }).exitCode, 3);
 
     run = with ({ "--set", "mode=2", "--warmup-blocks", "2" });
     EXPECT_TRUE (run.hasLine ("allocations-in-run 3")) << run.out;
+    EXPECT_TRUE (run.hasLine ("releases-in-run 3")) << run.out;
 
     run = with ({ "--at", "300:mode=2", "--require-no-allocations" });
     EXPECT_EQ (run.exitCode, 3);
