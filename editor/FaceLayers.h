@@ -1,0 +1,66 @@
+#pragma once
+
+#include "kiln/ArtBundle.h"
+
+#include <array>
+#include <vector>
+
+// The art families the face painter draws, each a name stem that may carry the
+// page word and an index ("flap" + "Medium" + "3").
+enum class FaceFamily
+{
+    background,   // "panel" on Rare, "page" + page word elsewhere
+    warm,         // "warmRare" (no page word)
+    coalsA, coalsB, coalsC,
+    glistenA, glistenB, glistenC,
+    indicator,
+    behind, transformer, cable, cableRoot, cableFar,
+    valveDim, valveHot,
+    mouth,        // the rectangle of every mouth frame
+    mouthFrame,   // "mouth" + page word + frame
+    mouthWarm,    // "mouthWarm" + frame (no page word)
+    eye, eyeWhite, pupil,
+    cone, coneCentre,
+    flap, flapPivot,
+    flame, flameBase,   // "flameWell" + k, "flameBaseWell" + k (no page word)
+    drip, dripBehind,
+    smoke,
+    spark,        // "spark" + frame (no page word)
+    count
+};
+
+// One art name resolved: its image set (null when absent or empty) and its layout
+// rectangle in design pixels (empty when the layout lacks it; hasRect tells a
+// missing entry from a point).
+struct FaceLayer
+{
+    const kiln::ImageSet* art = nullptr;
+    juce::Rectangle<float> rect;
+    bool hasRect = false;
+    bool resolved = false;
+};
+
+// The painter's lookups, made once per name and then kept, so that a paint builds
+// no names and queries no documents. The art and the layout never change while
+// the editor (and so its bundle) lives.
+//
+// Message thread only. The first paint of a page fills its entries (allocating);
+// later paints only read them. The sets pointed to are valid while the editor
+// holds its bundle.
+class FaceLayers
+{
+public:
+    // The art and rectangle of a family on a page (0..2) at an index (0 for
+    // families without one). A negative index is an absent layer. Returned by
+    // value: a later lookup may grow the kept entries.
+    FaceLayer get (const kiln::ArtBundle& bundle, FaceFamily family, int page, int index = 0);
+
+    // The name the family gives on that page at that index.
+    static juce::String nameOf (FaceFamily family, int page, int index);
+
+private:
+    // Indices past this are looked up afresh each time instead of kept.
+    static constexpr int maxKeptIndex = 64;
+
+    std::array<std::array<std::vector<FaceLayer>, 3>, (size_t) FaceFamily::count> entries;
+};

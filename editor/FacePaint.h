@@ -1,0 +1,57 @@
+#pragma once
+
+#include "editor/BrazierEditor.h"
+
+// What one paint of the face works with, computed once at its start, and the
+// drawing steps that the painter's files share. Message thread only.
+struct FacePaint
+{
+    BrazierEditor& editor;
+    juce::Graphics& g;
+    const kiln::ArtBundle& bundle;
+    FaceLayers& layers;
+    int page;                    // currentPage, 0..2
+    float imageScale;            // the bundle's display scale for this context
+    float s;                     // design scale (component pixels per design pixel)
+    juce::Point<float> origin;   // top-left corner of the design area
+    float d;                     // drive amount 0..1
+    float t;                     // the face's animation clock (s)
+    float env;                   // the level envelope
+
+    FaceLayer layer (FaceFamily family, int index = 0) const { return layers.get (bundle, family, page, index); }
+
+    // Design rectangles and points to component coordinates.
+    juce::Rectangle<float> toScreen (juce::Rectangle<float> r) const
+    {
+        return { origin.x + r.getX() * s, origin.y + r.getY() * s, r.getWidth() * s, r.getHeight() * s };
+    }
+    juce::Point<float> toScreen (juce::Point<float> p) const { return { origin.x + p.x * s, origin.y + p.y * s }; }
+
+    // The face's wobble at the current clock.
+    float w (float k, float f) const { return wobble (t, k, f); }
+
+    // A layer's art into a design rectangle at an opacity, shifted by a screen
+    // offset; nothing for absent art, alpha <= 0 (or NaN) or an empty rectangle.
+    void drawLayer (const kiln::ImageSet* set, juce::Rectangle<float> designRect, float alpha,
+                    juce::Point<float> screenOffset = {}) const;
+    void drawLayer (const FaceLayer& l, float alpha) const { drawLayer (l.art, l.rect, alpha); }
+};
+
+// The transform that puts an image on a screen rectangle: stretched to fit it or,
+// when the image was made for the rectangle's size in physical pixels (within
+// half a pixel), 1:1 at the nearest whole physical pixel, which the software
+// renderer blits instead of resampling. Only for a context that carries no
+// transform of the painter's own (just the display scale and whole-pixel origins).
+juce::AffineTransform placeFaceImage (const juce::Image& image, juce::Rectangle<float> area, float pixelScale);
+
+// A set's image for the display scale drawn at full opacity into a screen
+// rectangle, placed by placeFaceImage. Returns false when it drew nothing.
+bool drawFaceImage (juce::Graphics& g, const kiln::ImageSet* set, juce::Rectangle<float> area, float imageScale);
+
+// The painter's steps, in the files that hold them.
+void paintEyes (const FacePaint& p);                 // FacePainter.cpp
+void paintEmbers (const FacePaint& p);               // FaceSprites.cpp
+void paintDrips (const FacePaint& p);
+void paintFallingDrips (const FacePaint& p);
+void paintSmoke (const FacePaint& p);
+void paintCracklesCindersAndSparks (const FacePaint& p);
