@@ -44,6 +44,136 @@ namespace
         layer.resolved = true;
         return layer;
     }
+
+    // The alpha byte of every pixel of an image with alpha, row by row.
+    struct AlphaReader
+    {
+        explicit AlphaReader (const juce::Image& image)
+            : pixels (image, juce::Image::BitmapData::readOnly),
+              alphaByte (image.getFormat() == juce::Image::ARGB ? (int) juce::PixelARGB::indexA : 0)
+        {
+        }
+
+        const juce::uint8* row (int y) const { return pixels.getLinePointer (y) + alphaByte; }
+        juce::uint8 at (const juce::uint8* line, int x) const { return line[x * pixels.pixelStride]; }
+
+        const juce::Image::BitmapData pixels;
+        const int alphaByte;
+    };
+
+    // The smallest rectangle holding every pixel with non-zero alpha, grown by a
+    // margin of two pixels (so that resampling near its edge reads the same clear
+    // neighbours as in the whole image) and kept inside the image; empty when the
+    // image is clear throughout.
+    juce::Rectangle<int> visibleBounds (const AlphaReader& alpha, juce::Rectangle<int> imageBounds)
+    {
+        int left = imageBounds.getWidth(), right = -1, top = imageBounds.getHeight(), bottom = -1;
+
+        for (int y = 0; y < imageBounds.getHeight(); ++y)
+        {
+            const auto* line = alpha.row (y);
+            int first = 0;
+            while (first < imageBounds.getWidth() && alpha.at (line, first) == 0)
+                ++first;
+            if (first == imageBounds.getWidth())
+                continue;
+            int last = imageBounds.getWidth() - 1;
+            while (alpha.at (line, last) == 0)
+                --last;
+
+            left = juce::jmin (left, first);
+            right = juce::jmax (right, last);
+            top = juce::jmin (top, y);
+            bottom = y;
+        }
+
+        if (right < 0)
+            return {};
+        return juce::Rectangle<int>::leftTopRightBottom (left, top, right + 1, bottom + 1)
+            .expanded (2)
+            .getIntersection (imageBounds);
+    }
+
+    // Disjoint pieces inside the bounds that cover every visible pixel: bands of a
+    // few rows, each cut into runs of columns that hold a visible pixel in the band
+    // (runs closer than a small gap are joined, as a blit costs more than a few
+    // clear pixels).
+    std::vector<juce::Rectangle<int>> visibleSpans (const AlphaReader& alpha, juce::Rectangle<int> bounds)
+    {
+        constexpr int bandRows = 8, joinGap = 12;
+        std::vector<juce::Rectangle<int>> spans;
+        std::vector<bool> used ((size_t) bounds.getWidth());
+
+        for (int y0 = bounds.getY(); y0 < bounds.getBottom(); y0 += bandRows)
+        {
+            const int y1 = juce::jmin (bounds.getBottom(), y0 + bandRows);
+            std::fill (used.begin(), used.end(), false);
+            for (int y = y0; y < y1; ++y)
+            {
+                const auto* line = alpha.row (y);
+                for (int x = bounds.getX(); x < bounds.getRight(); ++x)
+                    if (alpha.at (line, x) != 0)
+                        used[(size_t) (x - bounds.getX())] = true;
+            }
+
+            int x = 0;
+            const int width = bounds.getWidth();
+            while (x < width)
+            {
+                while (x < width && ! used[(size_t) x])
+                    ++x;
+                if (x == width)
+                    break;
+                const int start = x;
+                int end = x;   // one past the last visible column of the run
+                while (x < width)
+                {
+                    if (used[(size_t) x])
+                        end = ++x;
+                    else if (x - end < joinGap)
+                        ++x;
+                    else
+                        break;
+                }
+                spans.push_back ({ bounds.getX() + start, y0, end - start, y1 - y0 });
+            }
+        }
+        return spans;
+    }
+
+    // Pieces are worth it only for large images that are mostly clear.
+    TrimmedImage trim (const juce::Image& image)
+    {
+        TrimmedImage t;
+        t.source = image.getPixelData();
+
+        if (! image.hasAlphaChannel())
+        {
+            t.whole = { image, {} };
+            t.spans.push_back (t.whole);
+            return t;
+        }
+
+        const AlphaReader alpha (image);
+        const auto bounds = visibleBounds (alpha, image.getBounds());
+        if (bounds.isEmpty())
+            return t;
+
+        t.whole = { bounds == image.getBounds() ? image : image.getClippedImage (bounds), bounds.getPosition() };
+
+        auto spans = bounds.getWidth() * bounds.getHeight() >= 128 * 128 ? visibleSpans (alpha, bounds)
+                                                                      : std::vector<juce::Rectangle<int>>();
+        int area = 0;
+        for (const auto& r : spans)
+            area += r.getWidth() * r.getHeight();
+
+        if (spans.empty() || area > bounds.getWidth() * bounds.getHeight() * 7 / 10)
+            t.spans.push_back (t.whole);
+        else
+            for (const auto& r : spans)
+                t.spans.push_back ({ image.getClippedImage (r), r.getPosition() });
+        return t;
+    }
 }
 
 juce::String FaceLayers::nameOf (FaceFamily family, int page, int index)
@@ -84,4 +214,12 @@ FaceLayer FaceLayers::get (const kiln::ArtBundle& bundle, FaceFamily family, int
     if (! layer.resolved)
         layer = resolve (bundle, nameOf (family, p, index));
     return layer;
+}
+
+const TrimmedImage& FaceLayers::trimmed (const juce::Image& image)
+{
+    auto& kept = trims[&image];
+    if (kept.source != image.getPixelData())
+        kept = trim (image);
+    return kept;
 }

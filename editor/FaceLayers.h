@@ -3,6 +3,7 @@
 #include "kiln/ArtBundle.h"
 
 #include <array>
+#include <map>
 #include <vector>
 
 // The art families the face painter draws, each a name stem that may carry the
@@ -40,8 +41,28 @@ struct FaceLayer
     bool resolved = false;
 };
 
+// A piece of a decoded image (a sub-image sharing its pixels) and where it sits.
+struct ImagePart
+{
+    juce::Image image;
+    juce::Point<int> offset;
+};
+
+// The parts of a decoded image that hold its visible (non-transparent) pixels.
+// `whole` is the bounding box of them with a margin of clear pixels, for drawing
+// at any transform; `spans` are disjoint pieces covering every visible pixel, for
+// whole-pixel blits only, where skipping clear pixels changes nothing. Either
+// draws the same picture as the image, without blending the clear rest.
+struct TrimmedImage
+{
+    ImagePart whole;                            // null image when the image is clear throughout
+    std::vector<ImagePart> spans;
+    const juce::ImagePixelData* source = nullptr;
+};
+
 // The painter's lookups, made once per name and then kept, so that a paint builds
-// no names and queries no documents. The art and the layout never change while
+// no names and queries no documents; and the trimmed parts of the images it has
+// drawn, found once per decoded image. The art and the layout never change while
 // the editor (and so its bundle) lives.
 //
 // Message thread only. The first paint of a page fills its entries (allocating);
@@ -58,9 +79,14 @@ public:
     // The name the family gives on that page at that index.
     static juce::String nameOf (FaceFamily family, int page, int index);
 
+    // The trimmed part of a valid image held by an image set (the reference that
+    // kiln::ImageSet::getImage returns, which stays put while the set lives).
+    const TrimmedImage& trimmed (const juce::Image& image);
+
 private:
     // Indices past this are looked up afresh each time instead of kept.
     static constexpr int maxKeptIndex = 64;
 
     std::array<std::array<std::vector<FaceLayer>, 3>, (size_t) FaceFamily::count> entries;
+    std::map<const juce::Image*, TrimmedImage> trims;
 };

@@ -39,14 +39,22 @@ struct FacePaint
 
 // The transform that puts an image on a screen rectangle: stretched to fit it or,
 // when the image was made for the rectangle's size in physical pixels (within
-// half a pixel), 1:1 at the nearest whole physical pixel, which the software
-// renderer blits instead of resampling. Only for a context that carries no
-// transform of the painter's own (just the display scale and whole-pixel origins).
-juce::AffineTransform placeFaceImage (const juce::Image& image, juce::Rectangle<float> area, float pixelScale);
+// half a pixel), 1:1 at the nearest whole physical pixel (blit), which the
+// software renderer copies instead of resampling. Only for a context that carries
+// no transform of the painter's own (just the display scale and whole-pixel
+// origins).
+struct FacePlacement
+{
+    juce::AffineTransform transform;
+    bool blit;
+};
+FacePlacement placeFaceImage (const juce::Image& image, juce::Rectangle<float> area, float pixelScale);
 
 // A set's image for the display scale drawn at full opacity into a screen
-// rectangle, placed by placeFaceImage. Returns false when it drew nothing.
-bool drawFaceImage (juce::Graphics& g, const kiln::ImageSet* set, juce::Rectangle<float> area, float imageScale);
+// rectangle, placed by placeFaceImage; only its trimmed part is drawn (the same
+// pixels). Returns false when it drew nothing.
+bool drawFaceImage (juce::Graphics& g, FaceLayers& layers, const kiln::ImageSet* set, juce::Rectangle<float> area,
+                    float imageScale);
 
 // The painter's steps, in the files that hold them.
 void paintEyes (const FacePaint& p);                 // FacePainter.cpp

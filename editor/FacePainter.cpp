@@ -20,7 +20,7 @@ namespace
     bool madeFor (int n, float physicalLength) { return std::abs ((float) n - physicalLength) <= 0.51f; }
 }
 
-juce::AffineTransform placeFaceImage (const juce::Image& image, juce::Rectangle<float> area, float pixelScale)
+FacePlacement placeFaceImage (const juce::Image& image, juce::Rectangle<float> area, float pixelScale)
 {
     const float iw = (float) image.getWidth();
     const float ih = (float) image.getHeight();
@@ -33,14 +33,15 @@ juce::AffineTransform placeFaceImage (const juce::Image& image, juce::Rectangle<
         // fraction: the blit rounds it away.
         const float x = nearestWhole (area.getX() * pixelScale + (area.getWidth() * pixelScale - iw) * 0.5f);
         const float y = nearestWhole (area.getY() * pixelScale + (area.getHeight() * pixelScale - ih) * 0.5f);
-        return juce::AffineTransform::translation (x + 0.0625f, y + 0.0625f).scaled (1.0f / pixelScale);
+        return { juce::AffineTransform::translation (x + 0.0625f, y + 0.0625f).scaled (1.0f / pixelScale), true };
     }
 
-    return juce::AffineTransform::scale (area.getWidth() / iw, area.getHeight() / ih)
-        .translated (area.getX(), area.getY());
+    return { juce::AffineTransform::scale (area.getWidth() / iw, area.getHeight() / ih).translated (area.getX(), area.getY()),
+             false };
 }
 
-bool drawFaceImage (juce::Graphics& g, const kiln::ImageSet* set, juce::Rectangle<float> area, float imageScale)
+bool drawFaceImage (juce::Graphics& g, FaceLayers& layers, const kiln::ImageSet* set, juce::Rectangle<float> area,
+                    float imageScale)
 {
     if (set == nullptr || ! (area.getWidth() > 0.0f && area.getHeight() > 0.0f))
         return false;
@@ -49,8 +50,25 @@ bool drawFaceImage (juce::Graphics& g, const kiln::ImageSet* set, juce::Rectangl
     if (! image.isValid())
         return false;
 
-    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
-    g.drawImageTransformed (image, placeFaceImage (image, area, pixelScale), false);
+    // Only the parts with visible pixels are drawn: the same picture, less blending.
+    const auto& trimmed = layers.trimmed (image);
+    if (! trimmed.whole.image.isValid())
+        return true;
+
+    const auto placement = placeFaceImage (image, area, g.getInternalContext().getPhysicalPixelScaleFactor());
+    const auto drawPart = [&g, &placement] (const ImagePart& part)
+    {
+        g.drawImageTransformed (part.image,
+                                juce::AffineTransform::translation ((float) part.offset.x, (float) part.offset.y)
+                                    .followedBy (placement.transform),
+                                false);
+    };
+
+    if (placement.blit)
+        for (const auto& span : trimmed.spans)
+            drawPart (span);
+    else
+        drawPart (trimmed.whole);
     return true;
 }
 
@@ -62,7 +80,7 @@ void FacePaint::drawLayer (const kiln::ImageSet* set, juce::Rectangle<float> des
 
     juce::Graphics::ScopedSaveState state (g);
     g.setOpacity (juce::jmin (alpha, 1.0f));
-    drawFaceImage (g, set, toScreen (designRect) + screenOffset, imageScale);
+    drawFaceImage (g, layers, set, toScreen (designRect) + screenOffset, imageScale);
 }
 
 //==============================================================================
@@ -79,7 +97,7 @@ void BrazierEditor::drawPageBackground (juce::Graphics& g, int page, float image
     const auto set = faceLayers.get (bundle, FaceFamily::background, page).art;
     const auto origin = getDesignArea().getPosition().toFloat();
     const float side = (float) designSize * getDesignScale();
-    drawFaceImage (g, set, { origin.x, origin.y, side, side }, imageScale);
+    drawFaceImage (g, faceLayers, set, { origin.x, origin.y, side, side }, imageScale);
 }
 
 // The dissolve mask for the current progress: a noise byte n opens where
@@ -340,7 +358,7 @@ void paintEyes (const FacePaint& p)
         const float cy = rest.y + (whiteCentre.y + ry * e.eyeFollowY - rest.y) * e.eyeWeight;
 
         const auto E = p.toScreen (eye.rect);
-        drawFaceImage (p.g, eye.art, E, p.imageScale);
+        drawFaceImage (p.g, p.layers, eye.art, E, p.imageScale);
 
         // An eye image that does not decode has no alpha to clip to (and no size to
         // map it by): the pupil is left out rather than drawn unclipped.
@@ -353,7 +371,7 @@ void paintEyes (const FacePaint& p)
                                                .withCentre ({ cx, cy }));
 
         juce::Graphics::ScopedSaveState state (p.g);
-        p.g.reduceClipRegion (eyeImage, placeFaceImage (eyeImage, E, p.g.getInternalContext().getPhysicalPixelScaleFactor()));
-        drawFaceImage (p.g, pupil.art, pupilArea, p.imageScale);
+        p.g.reduceClipRegion (eyeImage, placeFaceImage (eyeImage, E, p.g.getInternalContext().getPhysicalPixelScaleFactor()).transform);
+        drawFaceImage (p.g, p.layers, pupil.art, pupilArea, p.imageScale);
     }
 }
