@@ -58,6 +58,16 @@ namespace
             return rect (name, r);
         }
 
+        // Art from a picture of the test's own, at 1x.
+        FaceFixture& picture (const std::string& name, juce::Rectangle<float> r, const juce::Image& image)
+        {
+            named.insert (name);
+            juce::MemoryOutputStream out;
+            juce::PNGImageFormat().writeImageToStream (image, out);
+            fixture.bytes (name + "1x_png", out.getMemoryBlock());
+            return rect (name, r);
+        }
+
         // An image that is listed and present but does not decode.
         FaceFixture& brokenArt (const std::string& name)
         {
@@ -422,8 +432,7 @@ TEST (FacePainter, MouthFramesCrossFade)
     {
         e.currentPage = e.previousPage = c.page;
         e.mouthPosition = c.position;
-        e.warmth = c.page == 0 ? c.warmth : 0.0f;
-        // The warm glow layer is absent, so warmth shows only in the mouth.
+        e.warmth = c.warmth;   // the warm glow layer is absent: warmth shows only in the mouth
         const auto image = face.snapshot();
         EXPECT_TRUE (colourIs (at (image, 150, 330), c.expected))
             << "page " << c.page << ", position " << c.position << ", warmth " << c.warmth;
@@ -541,4 +550,35 @@ TEST (FacePainter, DensityFollowsTheSnapshotScale)
         EXPECT_TRUE (colourIs (image.getPixelAt (edge, row), coal[(size_t) scale - 1], 0)) << "sharp first column";
         EXPECT_TRUE (colourIs (image.getPixelAt (edge - 1, row), densities[(size_t) scale - 1], 0)) << "untouched";
     }
+}
+
+// A large layer that is mostly clear is drawn in pieces (only where it has visible
+// pixels): every pixel of it must still be blended exactly once, and the clear
+// rest must leave the page untouched.
+TEST (FacePainter, MostlyClearLayersBlendEveryPixelOnce)
+{
+    const juce::Colour dot = juce::Colour (0xffffffff).withAlpha ((juce::uint8) 128);
+    juce::Image sparse (juce::Image::ARGB, 300, 300, true);
+    const juce::Rectangle<int> dots[] { { 10, 5, 20, 23 }, { 200, 37, 31, 19 }, { 120, 150, 9, 40 }, { 260, 270, 25, 25 } };
+    for (const auto& r : dots)
+        sparse.clear (r, dot);
+
+    FaceFixture art (rareColour, mediumColour, wellColour);
+    art.picture ("coalsARare", { 0, 180, 300, 300 }, sparse);   // clear of the knobs
+    Face face (art);
+    face.editor.warmth = 2.0f;   // the layer at full opacity
+
+    const auto image = face.snapshot();
+    const auto blended = over (rareColour, juce::Colours::white, 128.0f / 255.0f);
+    int wrong = 0;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 300; ++x)
+        {
+            bool inDot = false;
+            for (const auto& r : dots)
+                inDot = inDot || r.contains (x, y);
+            if (! sameColour (image.getPixelAt (x, 180 + y), inDot ? blended : rareColour, 2))
+                ++wrong;
+        }
+    EXPECT_EQ (wrong, 0);
 }
