@@ -223,3 +223,35 @@ const TrimmedImage& FaceLayers::trimmed (const juce::Image& image)
         kept = trim (image);
     return kept;
 }
+
+const FaceLayers::Rescaled& FaceLayers::rescaled (const juce::Image& image, int w, int h)
+{
+    auto& kept = rescales[&image];
+    if (kept.source != image.getPixelData() || kept.width != w || kept.height != h)
+    {
+        kept.image = image.rescaled (w, h, juce::Graphics::mediumResamplingQuality);
+        kept.parts = trim (kept.image);
+        kept.width = w;
+        kept.height = h;
+        kept.source = image.getPixelData();
+    }
+    kept.lastUsed = paints;
+    return kept;
+}
+
+void FaceLayers::endPaint (int page, bool dissolving)
+{
+    const bool pageLeft = ! dissolving && page != settledPage;
+    if (! dissolving)
+        settledPage = page;
+
+    const auto thisPaint = paints++;
+    if (! pageLeft && paints % 64 != 0)
+        return;
+
+    for (auto entry = rescales.begin(); entry != rescales.end();)
+    {
+        const auto unused = thisPaint - entry->second.lastUsed;
+        entry = unused > keepPaints || (pageLeft && unused > 0) ? rescales.erase (entry) : std::next (entry);
+    }
+}

@@ -79,9 +79,31 @@ public:
     // The name the family gives on that page at that index.
     static juce::String nameOf (FaceFamily family, int page, int index);
 
-    // The trimmed part of a valid image held by an image set (the reference that
+    // The trimmed parts of a valid image held by an image set (the reference that
     // kiln::ImageSet::getImage returns, which stays put while the set lives).
     const TrimmedImage& trimmed (const juce::Image& image);
+
+    // A copy of such an image resampled to w x h pixels (as the renderer would
+    // stretch it), with its trimmed parts; made when the size changes, kept while
+    // it is drawn. One size per image.
+    struct Rescaled
+    {
+        juce::Image image;
+        TrimmedImage parts;
+        int width = 0, height = 0;
+        const juce::ImagePixelData* source = nullptr;
+        juce::uint32 lastUsed = 0;
+    };
+    const Rescaled& rescaled (const juce::Image& image, int w, int h);
+
+    // Marks the end of a paint of a page: copies not drawn for a while (a layer
+    // that has gone quiet) are let go, and, once a new page shows alone, every copy
+    // it did not draw (the page left).
+    void endPaint (int page, bool dissolving);
+
+    // Copies are made up to this side in physical pixels (a whole face at 4096 px
+    // is 48 MB); larger windows resample at every paint instead.
+    static constexpr int maxRescaledSide = 4096;
 
 private:
     // Indices past this are looked up afresh each time instead of kept.
@@ -89,4 +111,10 @@ private:
 
     std::array<std::array<std::vector<FaceLayer>, 3>, (size_t) FaceFamily::count> entries;
     std::map<const juce::Image*, TrimmedImage> trims;
+    std::map<const juce::Image*, Rescaled> rescales;
+    juce::uint32 paints = 0;
+    int settledPage = -1;
+
+    // Paints after which an unused copy goes (about ten seconds of animation).
+    static constexpr juce::uint32 keepPaints = 600;
 };

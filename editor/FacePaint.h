@@ -32,29 +32,41 @@ struct FacePaint
 
     // A layer's art into a design rectangle at an opacity, shifted by a screen
     // offset; nothing for absent art, alpha <= 0 (or NaN) or an empty rectangle.
+    // atLayoutSize: the rectangle has the layer's own layout size (which lets a
+    // display-sized copy of the image be kept).
     void drawLayer (const kiln::ImageSet* set, juce::Rectangle<float> designRect, float alpha,
-                    juce::Point<float> screenOffset = {}) const;
+                    juce::Point<float> screenOffset = {}, bool atLayoutSize = true) const;
     void drawLayer (const FaceLayer& l, float alpha) const { drawLayer (l.art, l.rect, alpha); }
+
+    // The same, into a rectangle whose size follows the animation.
+    void drawResized (const kiln::ImageSet* set, juce::Rectangle<float> designRect, float alpha) const
+    {
+        drawLayer (set, designRect, alpha, {}, false);
+    }
 };
 
-// The transform that puts an image on a screen rectangle: stretched to fit it or,
-// when the image was made for the rectangle's size in physical pixels (within
-// half a pixel), 1:1 at the nearest whole physical pixel (blit), which the
-// software renderer copies instead of resampling. Only for a context that carries
-// no transform of the painter's own (just the display scale and whole-pixel
-// origins).
-struct FacePlacement
+// How an image goes onto a screen rectangle. When the image was made for the
+// rectangle's size in physical pixels (within half a pixel) it is placed 1:1 on
+// the nearest whole physical pixel (blit), which the software renderer copies
+// instead of resampling. Otherwise, at the layer's layout size, a copy resampled
+// once to the display size is blitted the same way; at any other size the image
+// is stretched to fit. Only for a context without a transform of the painter's
+// own (just the display scale and whole-pixel origins).
+struct PlacedImage
 {
+    const juce::Image* image;      // what is drawn: the image or its display-sized copy
+    const TrimmedImage* parts;     // its visible parts
     juce::AffineTransform transform;
     bool blit;
 };
-FacePlacement placeFaceImage (const juce::Image& image, juce::Rectangle<float> area, float pixelScale);
+PlacedImage placeFaceImage (juce::Graphics& g, FaceLayers& layers, const juce::Image& image,
+                            juce::Rectangle<float> area, bool atLayoutSize);
+void drawPlacedImage (juce::Graphics& g, const PlacedImage& placed);
 
 // A set's image for the display scale drawn at full opacity into a screen
-// rectangle, placed by placeFaceImage; only its trimmed part is drawn (the same
-// pixels). Returns false when it drew nothing.
+// rectangle, placed by placeFaceImage. Returns false when it drew nothing.
 bool drawFaceImage (juce::Graphics& g, FaceLayers& layers, const kiln::ImageSet* set, juce::Rectangle<float> area,
-                    float imageScale);
+                    float imageScale, bool atLayoutSize);
 
 // The painter's steps, in the files that hold them.
 void paintEyes (const FacePaint& p);                 // FacePainter.cpp

@@ -20,28 +20,64 @@ namespace
     bool madeFor (int n, float physicalLength) { return std::abs ((float) n - physicalLength) <= 0.51f; }
 }
 
-FacePlacement placeFaceImage (const juce::Image& image, juce::Rectangle<float> area, float pixelScale)
+// Where an image of w x h pixels goes, 1:1, to cover an area: centred on it, on a
+// whole physical pixel. The sixteenth of a pixel keeps the renderer's truncating
+// test from seeing 99.99999 as 99 and a fraction: the blit rounds it away.
+static juce::AffineTransform blitPlacement (int w, int h, juce::Rectangle<float> area, float pixelScale)
 {
-    const float iw = (float) image.getWidth();
-    const float ih = (float) image.getHeight();
+    const float x = nearestWhole (area.getX() * pixelScale + (area.getWidth() * pixelScale - (float) w) * 0.5f);
+    const float y = nearestWhole (area.getY() * pixelScale + (area.getHeight() * pixelScale - (float) h) * 0.5f);
+    return juce::AffineTransform::translation (x + 0.0625f, y + 0.0625f).scaled (1.0f / pixelScale);
+}
 
-    if (pixelScale > 0.0f && madeFor (image.getWidth(), area.getWidth() * pixelScale)
-        && madeFor (image.getHeight(), area.getHeight() * pixelScale))
+PlacedImage placeFaceImage (juce::Graphics& g, FaceLayers& layers, const juce::Image& image,
+                            juce::Rectangle<float> area, bool atLayoutSize)
+{
+    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    const float pw = area.getWidth() * pixelScale, ph = area.getHeight() * pixelScale;
+
+    if (pixelScale > 0.0f && madeFor (image.getWidth(), pw) && madeFor (image.getHeight(), ph))
+        return { &image, &layers.trimmed (image), blitPlacement (image.getWidth(), image.getHeight(), area, pixelScale),
+                 true };
+
+    // At its layout size the layer keeps its size from paint to paint: resampled
+    // once for the display and then blitted.
+    const int w = juce::roundToInt (pw), h = juce::roundToInt (ph);
+    if (atLayoutSize && w > 0 && h > 0 && w <= FaceLayers::maxRescaledSide && h <= FaceLayers::maxRescaledSide)
     {
-        // Centred on the area, on a whole physical pixel. The sixteenth of a pixel
-        // keeps the renderer's truncating test from seeing 99.99999 as 99 and a
-        // fraction: the blit rounds it away.
-        const float x = nearestWhole (area.getX() * pixelScale + (area.getWidth() * pixelScale - iw) * 0.5f);
-        const float y = nearestWhole (area.getY() * pixelScale + (area.getHeight() * pixelScale - ih) * 0.5f);
-        return { juce::AffineTransform::translation (x + 0.0625f, y + 0.0625f).scaled (1.0f / pixelScale), true };
+        const auto& rescaled = layers.rescaled (image, w, h);
+        return { &rescaled.image, &rescaled.parts, blitPlacement (w, h, area, pixelScale), true };
     }
 
-    return { juce::AffineTransform::scale (area.getWidth() / iw, area.getHeight() / ih).translated (area.getX(), area.getY()),
+    return { &image, &layers.trimmed (image),
+             juce::AffineTransform::scale (area.getWidth() / (float) image.getWidth(),
+                                           area.getHeight() / (float) image.getHeight())
+                 .translated (area.getX(), area.getY()),
              false };
 }
 
+void drawPlacedImage (juce::Graphics& g, const PlacedImage& placed)
+{
+    const auto drawPart = [&g, &placed] (const ImagePart& part)
+    {
+        g.drawImageTransformed (part.image,
+                                juce::AffineTransform::translation ((float) part.offset.x, (float) part.offset.y)
+                                    .followedBy (placed.transform),
+                                false);
+    };
+
+    // Only the parts with visible pixels are drawn: the same picture, less blending.
+    if (! placed.parts->whole.image.isValid())
+        return;
+    if (placed.blit)
+        for (const auto& span : placed.parts->spans)
+            drawPart (span);
+    else
+        drawPart (placed.parts->whole);
+}
+
 bool drawFaceImage (juce::Graphics& g, FaceLayers& layers, const kiln::ImageSet* set, juce::Rectangle<float> area,
-                    float imageScale)
+                    float imageScale, bool atLayoutSize)
 {
     if (set == nullptr || ! (area.getWidth() > 0.0f && area.getHeight() > 0.0f))
         return false;
@@ -50,37 +86,19 @@ bool drawFaceImage (juce::Graphics& g, FaceLayers& layers, const kiln::ImageSet*
     if (! image.isValid())
         return false;
 
-    // Only the parts with visible pixels are drawn: the same picture, less blending.
-    const auto& trimmed = layers.trimmed (image);
-    if (! trimmed.whole.image.isValid())
-        return true;
-
-    const auto placement = placeFaceImage (image, area, g.getInternalContext().getPhysicalPixelScaleFactor());
-    const auto drawPart = [&g, &placement] (const ImagePart& part)
-    {
-        g.drawImageTransformed (part.image,
-                                juce::AffineTransform::translation ((float) part.offset.x, (float) part.offset.y)
-                                    .followedBy (placement.transform),
-                                false);
-    };
-
-    if (placement.blit)
-        for (const auto& span : trimmed.spans)
-            drawPart (span);
-    else
-        drawPart (trimmed.whole);
+    drawPlacedImage (g, placeFaceImage (g, layers, image, area, atLayoutSize));
     return true;
 }
 
 void FacePaint::drawLayer (const kiln::ImageSet* set, juce::Rectangle<float> designRect, float alpha,
-                           juce::Point<float> screenOffset) const
+                           juce::Point<float> screenOffset, bool atLayoutSize) const
 {
     if (set == nullptr || ! (alpha > 0.0f) || ! (designRect.getWidth() > 0.0f && designRect.getHeight() > 0.0f))
         return;
 
     juce::Graphics::ScopedSaveState state (g);
     g.setOpacity (juce::jmin (alpha, 1.0f));
-    drawFaceImage (g, layers, set, toScreen (designRect) + screenOffset, imageScale);
+    drawFaceImage (g, layers, set, toScreen (designRect) + screenOffset, imageScale, atLayoutSize);
 }
 
 //==============================================================================
@@ -89,7 +107,7 @@ void BrazierEditor::drawLayer (juce::Graphics& g, const kiln::ImageSet* set, juc
 {
     const auto origin = getDesignArea().getPosition().toFloat();
     const FacePaint p { *this, g, bundle, faceLayers, currentPage, imageScale, getDesignScale(), origin, 0.0f, 0.0f, 0.0f };
-    p.drawLayer (set, rect, alpha);
+    p.drawResized (set, rect, alpha);   // any rectangle: no display-sized copy is kept for it
 }
 
 void BrazierEditor::drawPageBackground (juce::Graphics& g, int page, float imageScale)
@@ -97,7 +115,7 @@ void BrazierEditor::drawPageBackground (juce::Graphics& g, int page, float image
     const auto set = faceLayers.get (bundle, FaceFamily::background, page).art;
     const auto origin = getDesignArea().getPosition().toFloat();
     const float side = (float) designSize * getDesignScale();
-    drawFaceImage (g, faceLayers, set, { origin.x, origin.y, side, side }, imageScale);
+    drawFaceImage (g, faceLayers, set, { origin.x, origin.y, side, side }, imageScale, true);
 }
 
 // The dissolve mask for the current progress: a noise byte n opens where
@@ -195,8 +213,8 @@ void BrazierEditor::paintFace (juce::Graphics& g)
         const auto indicator = p.layer (FaceFamily::indicator);
         const float grow = 1.0f + 0.07f * heatGlow * pulse;
         const auto r = indicator.rect;
-        p.drawLayer (indicator.art, r.withSizeKeepingCentre (r.getWidth() * grow, r.getHeight() * grow),
-                     (0.3f * pulse + 0.7f) * heatGlow);
+        p.drawResized (indicator.art, r.withSizeKeepingCentre (r.getWidth() * grow, r.getHeight() * grow),
+                       (0.3f * pulse + 0.7f) * heatGlow);
     }
 
     // 7. Transformer shake, part one: the patch behind it and the cable, pinned at
@@ -328,6 +346,8 @@ void BrazierEditor::paintFace (juce::Graphics& g)
     if (p.page > 0)
         paintSmoke (p);
     paintCracklesCindersAndSparks (p);
+
+    faceLayers.endPaint (p.page, dissolveProgress < 1.0f && previousPage != currentPage);
 }
 
 //==============================================================================
@@ -357,21 +377,23 @@ void paintEyes (const FacePaint& p)
         const float cx = rest.x + (whiteCentre.x + rx * e.eyeFollowX - rest.x) * e.eyeWeight;
         const float cy = rest.y + (whiteCentre.y + ry * e.eyeFollowY - rest.y) * e.eyeWeight;
 
+        // An eye image that does not decode draws nothing and has no alpha to clip
+        // the pupil to (nor a size to map it by): the pupil is left out too.
         const auto E = p.toScreen (eye.rect);
-        drawFaceImage (p.g, p.layers, eye.art, E, p.imageScale);
-
-        // An eye image that does not decode has no alpha to clip to (and no size to
-        // map it by): the pupil is left out rather than drawn unclipped.
         const auto& eyeImage = eye.art->getImage (p.imageScale);
         if (! eyeImage.isValid() || ! (E.getWidth() > 0.0f && E.getHeight() > 0.0f))
             continue;
+
+        // The pupil is clipped to the eye exactly as the eye was drawn.
+        const auto placedEye = placeFaceImage (p.g, p.layers, eyeImage, E, true);
+        drawPlacedImage (p.g, placedEye);
 
         const float q = 1.0f - shrink * e.squint;
         const auto pupilArea = p.toScreen (juce::Rectangle<float> (P.getWidth() * q, P.getHeight() * q)
                                                .withCentre ({ cx, cy }));
 
         juce::Graphics::ScopedSaveState state (p.g);
-        p.g.reduceClipRegion (eyeImage, placeFaceImage (eyeImage, E, p.g.getInternalContext().getPhysicalPixelScaleFactor()).transform);
-        drawFaceImage (p.g, p.layers, pupil.art, pupilArea, p.imageScale);
+        p.g.reduceClipRegion (*placedEye.image, placedEye.transform);
+        drawFaceImage (p.g, p.layers, pupil.art, pupilArea, p.imageScale, q == 1.0f);
     }
 }

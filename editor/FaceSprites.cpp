@@ -68,7 +68,7 @@ void paintDrips (const FacePaint& p)
         const float height = juce::jmax (0.0f, ((0.4f * p.w (2.9f * fk + 0.7f, 1.7f) + 0.6f) * stretch + 1.0f) * R.getHeight());
 
         p.drawLayer (p.layer (FaceFamily::dripBehind, k), 1.0f);
-        p.drawLayer (drip.art, R.withHeight (height), 1.0f);
+        p.drawResized (drip.art, R.withHeight (height), 1.0f);
 
         const float cycle = fractionalPart (p.t / 2.3f + 0.37f * fk);
         if (cycle < 0.45f)
@@ -106,8 +106,8 @@ void paintFallingDrips (const FacePaint& p)
         const float alpha = h < 0.8f ? 1.0f : 1.0f - (h - 0.8f) / 0.2f;
         const float drop = 58.0f * q.size * h * h;
 
-        p.drawLayer (drip.art,
-                     { R.getX() + (R.getWidth() - squeeze * R.getWidth()) / 2.0f,
+        p.drawResized (drip.art,
+                       { R.getX() + (R.getWidth() - squeeze * R.getWidth()) / 2.0f,
                        R.getY() + drop + (tall - squeeze * tall) / 2.0f, squeeze * R.getWidth(), squeeze * tall },
                      alpha);
     }
@@ -134,8 +134,8 @@ void paintSmoke (const FacePaint& p)
         {
             const float v = fractionalPart ((float) i / 3.0f + phase + 0.37f * (float) k);
             const float grow = 1.0f + 0.35f * v;
-            p.drawLayer (source.art,
-                         { R.getX() + (R.getWidth() - grow * R.getWidth()) / 2.0f
+            p.drawResized (source.art,
+                           { R.getX() + (R.getWidth() - grow * R.getWidth()) / 2.0f
                                + 3.5f * std::sin (2.0f * (float) k + 2.6f * pi * v),
                            R.getY() + (R.getHeight() - grow * R.getHeight()) / 2.0f - 40.0f * v,
                            grow * R.getWidth(), grow * R.getHeight() },

@@ -523,7 +523,8 @@ TEST (FacePainter, UndecodableEyeImageLeavesOutItsPupil)
 //==============================================================================
 // The art density follows the display: a snapshot at scale 1, 2 or 3 draws the
 // 1x, 2x or 3x images, each placed 1:1 on whole pixels (a sharp edge, no blend),
-// even where its layout rectangle starts between pixels.
+// even where its layout rectangle starts between pixels; between densities the
+// layers are resampled to the display size and placed the same way.
 TEST (FacePainter, DensityFollowsTheSnapshotScale)
 {
     const std::vector<juce::Colour> densities { kiln_testing::densityColours[1], kiln_testing::densityColours[2],
@@ -549,6 +550,25 @@ TEST (FacePainter, DensityFollowsTheSnapshotScale)
         const int row = 125 * scale;
         EXPECT_TRUE (colourIs (image.getPixelAt (edge, row), coal[(size_t) scale - 1], 0)) << "sharp first column";
         EXPECT_TRUE (colourIs (image.getPixelAt (edge - 1, row), densities[(size_t) scale - 1], 0)) << "untouched";
+    }
+
+    // Between densities (windows of 840 and then 672 px show the 2x art at 1.5 and
+    // 1.2 pixels per design unit) a layer at its layout size is resampled once to
+    // the display and still lands on whole pixels; the copy follows the window.
+    for (const int side : { 840, 672 })
+    {
+        SCOPED_TRACE ("window " + std::to_string (side));
+        face.editor.setSize (side, side);
+        const float s = (float) side / 560.0f;
+        const auto image = face.snapshot();
+        EXPECT_TRUE (colourIs (at (image, 20, 20, s), densities[1]));
+
+        const int edge = (int) std::floor (100.3f * s + 0.5f);
+        const int row = (int) (125.0f * s);
+        EXPECT_TRUE (colourIs (image.getPixelAt (edge, row), coal[1], 0)) << "sharp first column";
+        EXPECT_TRUE (colourIs (image.getPixelAt (edge - 1, row), densities[1], 0)) << "untouched";
+        EXPECT_TRUE (colourIs (image.getPixelAt (edge + (int) (50.0f * s) - 1, row), coal[1])) << "last column";
+        EXPECT_TRUE (colourIs (image.getPixelAt (edge + (int) (50.0f * s), row), densities[1], 0)) << "past the end";
     }
 }
 

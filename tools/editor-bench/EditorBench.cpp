@@ -3,7 +3,9 @@
 // several window sizes, the repaint of the eyes alone, the tick with full pools,
 // and the resident memory after every page has been shown at 3x.
 //
-// Usage: editor-bench [repetitions] [--size <px>] [--write <dir>]
+// Usage: editor-bench [repetitions] [--size <px>] [--memory-window <px>] [--write <dir>]
+// (memory is measured for a 560 px window on a 3x display, or for the given window
+// on a 1x display)
 // Run it on one core (taskset -c 2 ...) in a Release build; --write saves the
 // frames it times, as PNGs, for a look at what was measured.
 
@@ -170,12 +172,19 @@ int main (int argc, char** argv)
 {
     int repetitions = 30;
     std::vector<int> sizes { 560, 1120, 2000 };
+    int memoryWindow = 560;
+    float memoryScale = 3.0f;
     juce::File folder;
     for (int i = 1; i < argc; ++i)
     {
         const std::string arg = argv[i];
         if (arg == "--write" && i + 1 < argc)
             folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[++i]);
+        else if (arg == "--memory-window" && i + 1 < argc)
+        {
+            memoryWindow = std::max (560, std::atoi (argv[++i]));
+            memoryScale = 1.0f;
+        }
         else if (arg == "--size" && i + 1 < argc)
             sizes = { std::max (560, std::atoi (argv[++i])) };
         else
@@ -186,23 +195,28 @@ int main (int argc, char** argv)
     BrazierProcessor processor;
     setParameter (processor, "drive", 70.0f);
 
-    // Memory first, in a fresh process: every page shown at 3x with every layer on
-    // (each decodes its 3x art), and the growth of the resident set over the
-    // process before the editor opened.
+    // Memory first, in a fresh process: every page shown with every layer on (each
+    // decodes its art; between densities each keeps display-sized copies), and the
+    // growth of the resident set over the process before the editor opened.
     {
         const double before = residentMegabytes();
         BrazierEditor editor (processor);
         editor.animator.stopTimer();
-        juce::Image canvas (juce::Image::ARGB, 1680, 1680, true);
+        editor.setSize (memoryWindow, memoryWindow);
+        const int side = (int) std::lround (memoryWindow * memoryScale);
+        juce::Image canvas (juce::Image::ARGB, side, side, true);
         for (int page = 0; page < 3; ++page)
         {
-            animate (editor, page, true);
-            paintInto (canvas, editor, 3.0f);
+            animate (editor, page, false);
+            paintInto (canvas, editor, memoryScale);
         }
         const double after = residentMegabytes();
-        std::printf ("%-52s %8.1f MB (resident %.1f -> %.1f MB, canvas %.1f MB)\n",
-                     "memory: all three pages at 3x", after - before, before, after, 1680.0 * 1680.0 * 4.0 / 1048576.0);
+        const auto label = "memory: all three pages, " + std::to_string (memoryWindow) + " px at "
+                           + juce::String (memoryScale).toStdString() + "x display";
+        std::printf ("%-52s %8.1f MB (resident %.1f -> %.1f MB, canvas %.1f MB)\n", label.c_str(), after - before, before,
+                     after, side * side * 4.0 / 1048576.0);
     }
+
     // Opening: the first editor of the process builds the shared art store; each
     // editor decodes what its first paint needs. Closing the last editor frees it all.
     for (const float displayScale : { 1.0f, 3.0f })
