@@ -243,7 +243,11 @@ void FaceLayers::endPaint (int page, bool dissolving)
 {
     const bool pageLeft = ! dissolving && page != settledPage;
     if (! dissolving)
+    {
         settledPage = page;
+        if (dissolve.picture.isValid())
+            dissolve = {};
+    }
 
     const auto thisPaint = paints++;
     if (! pageLeft && paints % 64 != 0)

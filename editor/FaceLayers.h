@@ -101,6 +101,18 @@ public:
     // it did not draw (the page left).
     void endPaint (int page, bool dissolving);
 
+    // The page dissolve's picture and its sampling tables, kept while a dissolve
+    // runs (FaceDissolve.cpp) and let go by the first paint after it.
+    struct Dissolve
+    {
+        juce::Image picture;
+        std::vector<int> columns;   // per picture column: mask column, next column, weight 0..256
+        std::vector<int> rows;      // the same per row
+        std::vector<int> maskRow;   // one mask row, interpolated to a picture row
+        std::vector<int> level;     // the mask level (0..256) of each pixel of a picture row
+    };
+    Dissolve dissolve;
+
     // Copies are made up to this side in physical pixels (a whole face at 4096 px
     // is 48 MB); larger windows resample at every paint instead.
     static constexpr int maxRescaledSide = 4096;

@@ -69,6 +69,8 @@ bool drawFaceImage (juce::Graphics& g, FaceLayers& layers, const kiln::ImageSet*
                     float imageScale, bool atLayoutSize);
 
 // The painter's steps, in the files that hold them.
+bool writeDissolveMask (const juce::Image& noise, juce::Image& mask, float progress);   // FaceDissolve.cpp
+void paintPageDissolve (const FacePaint& p, int previousPage);
 void paintEyes (const FacePaint& p);                 // FacePainter.cpp
 void paintEmbers (const FacePaint& p);               // FaceSprites.cpp
 void paintDrips (const FacePaint& p);

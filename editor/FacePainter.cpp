@@ -118,36 +118,6 @@ void BrazierEditor::drawPageBackground (juce::Graphics& g, int page, float image
     drawFaceImage (g, faceLayers, set, { origin.x, origin.y, side, side }, imageScale, true);
 }
 
-// The dissolve mask for the current progress: a noise byte n opens where
-// (progress * 1.1 * 255 - n) * 10 is positive, fully 25.5 levels further down.
-// Returns false (no mask) when the images are not the face's pair.
-static bool writeDissolveMask (const juce::Image& noise, juce::Image& mask, float progress)
-{
-    const int side = mask.getWidth();
-    if (! noise.isValid() || ! mask.isValid() || noise.getWidth() < side || noise.getHeight() < side
-        || mask.getHeight() < side)
-        return false;
-
-    // The mask depends on the noise byte alone: one table per paint.
-    juce::uint8 level[256];
-    const float threshold = progress * 1.1f * 255.0f;
-    for (int n = 0; n < 256; ++n)
-        level[n] = (juce::uint8) juce::jlimit (0, 255, juce::roundToInt ((threshold - (float) n) * 10.0f));
-
-    {
-        const juce::Image::BitmapData in (noise, juce::Image::BitmapData::readOnly);
-        const juce::Image::BitmapData out (mask, juce::Image::BitmapData::writeOnly);
-        for (int y = 0; y < side; ++y)
-        {
-            const auto* src = in.getLinePointer (y);
-            auto* dst = out.getLinePointer (y);
-            for (int x = 0; x < side; ++x)
-                dst[x * out.pixelStride] = level[src[x * in.pixelStride]];
-        }
-    }
-    return true;
-}
-
 //==============================================================================
 void BrazierEditor::paintFace (juce::Graphics& g)
 {
@@ -163,21 +133,11 @@ void BrazierEditor::paintFace (juce::Graphics& g)
     g.setColour (juce::Colours::black);
 
     // 1. Page background, dissolving from the previous page through the noise mask.
-    if (dissolveProgress < 1.0f && previousPage != currentPage
-        && writeDissolveMask (noiseImage, dissolveMask, dissolveProgress))
-    {
-        drawPageBackground (g, previousPage, imageScale);
-
-        const float maskScale = (float) designSize * s / (float) dissolveMask.getWidth();
-        juce::Graphics::ScopedSaveState state (g);
-        g.reduceClipRegion (dissolveMask, juce::AffineTransform::scale (maskScale, maskScale)
-                                              .translated (p.origin.x, p.origin.y));
-        drawPageBackground (g, p.page, imageScale);
-    }
+    const bool dissolving = dissolveProgress < 1.0f && previousPage != currentPage;
+    if (dissolving && writeDissolveMask (noiseImage, dissolveMask, dissolveProgress))
+        paintPageDissolve (p, previousPage);
     else
-    {
         drawPageBackground (g, p.page, imageScale);
-    }
 
     // 2. Warm glow.
     if (warmth > 0.0f)
@@ -347,7 +307,7 @@ void BrazierEditor::paintFace (juce::Graphics& g)
         paintSmoke (p);
     paintCracklesCindersAndSparks (p);
 
-    faceLayers.endPaint (p.page, dissolveProgress < 1.0f && previousPage != currentPage);
+    faceLayers.endPaint (p.page, dissolving);
 }
 
 //==============================================================================

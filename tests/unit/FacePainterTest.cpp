@@ -86,12 +86,33 @@ namespace
 
         FaceFixture& point (const std::string& name, float x, float y) { return rect (name, { x, y, 0.0f, 0.0f }); }
 
+        // Page backgrounds without an alpha channel (opaque PNGs, like the real art)
+        // rather than with one.
+        FaceFixture& withOpaquePages()
+        {
+            opaquePages = true;
+            return *this;
+        }
+
         kiln::ArtSource source()
         {
             const char* const pages[3] { "panel", "pageMedium", "pageWell" };
             for (int page = 0; page < 3; ++page)
-                if (named.count (pages[page]) == 0)
+            {
+                if (named.count (pages[page]) != 0)
+                    continue;
+                if (opaquePages)
+                {
+                    // Without an alpha channel, as the real page art is made.
+                    juce::Image picture (juce::Image::RGB, 560, 560, false);
+                    picture.clear (picture.getBounds(), pageColours[page]);
+                    this->picture (pages[page], { 0.0f, 0.0f, 560.0f, 560.0f }, picture);
+                }
+                else
+                {
                     art (pages[page], { 0.0f, 0.0f, 560.0f, 560.0f }, pageColours[page]);
+                }
+            }
 
             std::string text = "{\"layout\":{";
             for (size_t i = 0; i < layout.size(); ++i)
@@ -106,6 +127,7 @@ namespace
         std::set<std::string> named;
         juce::Colour pageColours[3];
         int densities;
+        bool opaquePages = false;
     };
 
     // An editor on fixture art, with its processor, quiet until a test sets its state.
@@ -295,10 +317,20 @@ TEST (FacePainter, LayersWithoutArtOrLayoutAreSkipped)
 
 //==============================================================================
 // The current page opens through the noise mask: none of it at progress 0, the
-// darker half of the noise at 0.5, all of it once the dissolve is over.
-TEST (FacePainter, PageDissolvesThroughTheNoiseMask)
+// darker half of the noise at 0.5, all of it once the dissolve is over. Opaque
+// pages are blended by the painter, pages with alpha through a clip: the same.
+class FacePainterDissolve : public ::testing::TestWithParam<bool>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P (PageArt, FacePainterDissolve, ::testing::Values (true, false),
+                          [] (const ::testing::TestParamInfo<bool>& page) { return page.param ? "Opaque" : "WithAlpha"; });
+
+TEST_P (FacePainterDissolve, PageDissolvesThroughTheNoiseMask)
 {
     FaceFixture art (rareColour, mediumColour, wellColour);
+    if (GetParam())
+        art.withOpaquePages();
     Face face (art);
     auto& e = face.editor;
     ASSERT_TRUE (e.noiseImage.isValid());
@@ -601,4 +633,29 @@ TEST (FacePainter, MostlyClearLayersBlendEveryPixelOnce)
                 ++wrong;
         }
     EXPECT_EQ (wrong, 0);
+}
+
+// The painter's own blend of opaque pages shows the same picture as the
+// renderer's clip to the stretched mask, at several points of the dissolve.
+TEST (FacePainter, OpaquePageBlendMatchesTheMaskClip)
+{
+    FaceFixture opaqueArt (rareColour, mediumColour, wellColour), clippedArt (rareColour, mediumColour, wellColour);
+    opaqueArt.withOpaquePages();
+    Face opaque (opaqueArt), clipped (clippedArt);
+
+    for (const float progress : { 0.2f, 0.5f, 0.8f })
+    {
+        int differing = 0;
+        for (auto* face : { &opaque, &clipped })
+        {
+            face->editor.previousPage = 2;
+            face->editor.currentPage = 0;
+            face->editor.dissolveProgress = progress;
+        }
+        const auto a = opaque.snapshot(), b = clipped.snapshot();
+        for (int y = 0; y < 560; ++y)
+            for (int x = 0; x < 560; ++x)
+                differing += sameColour (a.getPixelAt (x, y), b.getPixelAt (x, y), 3) ? 0 : 1;
+        EXPECT_EQ (differing, 0) << "progress " << progress;
+    }
 }
