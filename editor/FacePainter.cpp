@@ -1,8 +1,10 @@
 // The face painter: the page background with its noise dissolve, then the fixed
 // sequence of image layers that follow the face state, then the particles
-// (FaceSprites.cpp). Names and layout rectangles come from FaceLayers, looked up
-// once; images the size they were made for are placed on whole pixels so that the
-// software renderer blits them.
+// (FaceSprites.cpp); the dissolve is in FaceDissolve.cpp. Names and layout
+// rectangles come from FaceLayers, looked up once. Images the size they were made
+// for are placed on whole pixels so that the software renderer copies them instead
+// of resampling; between the art densities a layer at its layout size is drawn
+// from a copy resampled once to the display (FaceLayers), placed the same way.
 
 #include "editor/FacePaint.h"
 
