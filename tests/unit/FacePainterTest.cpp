@@ -659,3 +659,37 @@ TEST (FacePainter, OpaquePageBlendMatchesTheMaskClip)
         EXPECT_EQ (differing, 0) << "progress " << progress;
     }
 }
+
+// Particles are drawn at their design positions: crackle glows at any age, cinders
+// and embers only once their age is past 0 (before that they wait unseen).
+TEST (FacePainter, ParticlesShowOncePastTheirStart)
+{
+    FaceFixture art (rareColour, mediumColour, wellColour);
+    Face face (art);
+    auto& e = face.editor;
+
+    const auto particle = [] (float x, float y, float age)
+    {
+        Particle q;
+        q.x = x;
+        q.y = y;
+        q.age = age;
+        q.size = 5.0f;
+        q.alive = true;
+        return q;
+    };
+
+    e.crackleGlows[0] = particle (50, 400, 0.0f);     // a disc 9 units wide at 85 %
+    e.cinders[0] = particle (100, 400, 0.0f);         // waiting
+    e.cinders[1] = particle (150, 400, 0.19f);        // a disc 9 units wide at 0.9 sqrt (0.81)
+    e.embers[0] = particle (200, 400, -1.5f);         // waiting (its flicker would show)
+    e.embers[1] = particle (250, 400, 0.5f);
+    e.embers[1].x -= 2.0f * std::sin (4.0f * 0.5f);   // its sway brings it back to 250
+
+    const auto image = face.snapshot();
+    EXPECT_TRUE (colourIs (at (image, 50, 400), over (rareColour, juce::Colour (255, 238, 190), 0.85f)));
+    EXPECT_TRUE (colourIs (at (image, 100, 400), rareColour));
+    EXPECT_TRUE (colourIs (at (image, 150, 400), over (rareColour, juce::Colour (255, 230, 160), 0.81f)));
+    EXPECT_TRUE (colourIs (at (image, 200, 400), rareColour));
+    EXPECT_FALSE (sameColour (at (image, 250, 400), rareColour, 20));
+}
