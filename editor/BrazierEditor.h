@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/FaceLayers.h"
 #include "editor/FaceSignals.h"
 #include "editor/HeatLight.h"
 #include "kiln/EditorBase.h"
@@ -214,6 +215,9 @@ public:
     // The editor's only random source: the noise image first, then every particle.
     juce::Random random { 3342 };
     Animator animator;
+
+    // The painter's art and layout lookups, made once per name on first paint.
+    FaceLayers faceLayers;
 
 private:
     // The raw cells of "page" and "drive", looked up once.
