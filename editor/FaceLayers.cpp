@@ -239,9 +239,12 @@ const FaceLayers::Rescaled& FaceLayers::rescaled (const juce::Image& image, int 
     return kept;
 }
 
-void FaceLayers::endPaint (int page, bool dissolving)
+void FaceLayers::endPaint (int page, bool dissolving, int faceSide)
 {
+    const bool resized = faceSide != lastFaceSide;
+    lastFaceSide = faceSide;
     const bool pageLeft = ! dissolving && page != settledPage;
+    const bool dropUnused = resized || pageLeft;
     if (! dissolving)
     {
         settledPage = page;
@@ -250,12 +253,23 @@ void FaceLayers::endPaint (int page, bool dissolving)
     }
 
     const auto thisPaint = paints++;
-    if (! pageLeft && paints % 64 != 0)
+    if (! dropUnused && paints % 64 != 0)
         return;
 
     for (auto entry = rescales.begin(); entry != rescales.end();)
     {
         const auto unused = thisPaint - entry->second.lastUsed;
-        entry = unused > keepPaints || (pageLeft && unused > 0) ? rescales.erase (entry) : std::next (entry);
+        entry = unused > keepPaints || (dropUnused && unused > 0) ? rescales.erase (entry) : std::next (entry);
     }
+}
+
+size_t FaceLayers::copiedBytes() const
+{
+    size_t bytes = 0;
+    for (const auto& entry : rescales)
+    {
+        const juce::Image::BitmapData pixels (entry.second.image, juce::Image::BitmapData::readOnly);
+        bytes += (size_t) pixels.lineStride * (size_t) entry.second.image.getHeight();
+    }
+    return bytes;
 }

@@ -96,10 +96,15 @@ public:
     };
     const Rescaled& rescaled (const juce::Image& image, int w, int h);
 
-    // Marks the end of a paint of a page: copies not drawn for a while (a layer
-    // that has gone quiet) are let go, and, once a new page shows alone, every copy
-    // it did not draw (the page left).
-    void endPaint (int page, bool dissolving);
+    // Marks the end of a paint of a page whose face is faceSide physical pixels
+    // wide: copies not drawn for a while (a layer that has gone quiet) are let go,
+    // and every copy this paint did not draw once a new page shows alone (the page
+    // left) or the face changed size (a resize or another display scale: those
+    // copies were made for the old size, some from another density's images).
+    void endPaint (int page, bool dissolving, int faceSide);
+
+    // Bytes of pixels held in display-sized copies.
+    size_t copiedBytes() const;
 
     // The page dissolve's picture and its sampling tables, kept while a dissolve
     // runs (FaceDissolve.cpp) and let go by the first paint after it.
@@ -126,6 +131,7 @@ private:
     std::map<const juce::Image*, Rescaled> rescales;
     juce::uint32 paints = 0;
     int settledPage = -1;
+    int lastFaceSide = 0;
 
     // Paints after which an unused copy goes (about ten seconds of animation).
     static constexpr juce::uint32 keepPaints = 600;

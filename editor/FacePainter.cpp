@@ -309,7 +309,8 @@ void BrazierEditor::paintFace (juce::Graphics& g)
         paintSmoke (p);
     paintCracklesCindersAndSparks (p);
 
-    faceLayers.endPaint (p.page, dissolving);
+    const float pixelScale = g.getInternalContext().getPhysicalPixelScaleFactor();
+    faceLayers.endPaint (p.page, dissolving, juce::roundToInt ((float) designSize * s * pixelScale));
 }
 
 //==============================================================================

@@ -604,6 +604,35 @@ TEST (FacePainter, DensityFollowsTheSnapshotScale)
     }
 }
 
+// Display-sized copies are made for the face's size in physical pixels: once the
+// window or the display scale changes, the face holds only the copies of its new
+// size, as an editor opened at that size does (those of the old size, made from
+// another density's images, would otherwise stay while the face is idle).
+TEST (FacePainter, CopiesFollowTheFaceSize)
+{
+    const std::vector<juce::Colour> densities { kiln_testing::densityColours[1], kiln_testing::densityColours[2],
+                                                kiln_testing::densityColours[3] };
+    const auto copiedAfter = [&densities] (std::vector<std::pair<int, float>> paints)
+    {
+        FaceFixture art (rareColour, mediumColour, wellColour, 3);
+        art.artByDensity ("panel", { 0, 0, 560, 560 }, densities);
+        Face face (art);
+        for (const auto& [side, scale] : paints)
+        {
+            face.editor.setSize (side, side);
+            face.snapshot (scale);
+        }
+        return face.editor.faceLayers.copiedBytes();
+    };
+
+    // 700 px at 1x shows the 2x art resampled; 1200 px at 1x and 600 px at 2x show
+    // the 3x art resampled.
+    const auto settled = copiedAfter ({ { 700, 1.0f } });
+    EXPECT_GE (settled, (size_t) 700 * 700 * 3);
+    EXPECT_EQ (copiedAfter ({ { 1200, 1.0f }, { 700, 1.0f } }), settled) << "after a resize";
+    EXPECT_EQ (copiedAfter ({ { 600, 2.0f }, { 700, 1.0f } }), settled) << "after a display scale change";
+}
+
 // A large layer that is mostly clear is drawn in pieces (only where it has visible
 // pixels): every pixel of it must still be blended exactly once, and the clear
 // rest must leave the page untouched.
