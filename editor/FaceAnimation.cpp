@@ -7,6 +7,7 @@
 #include "processor/BrazierProcessor.h"
 
 #include <cmath>
+#include <limits>
 
 // The tick runs in single precision (only the millisecond clock is double): an
 // implicit float-to-double promotion in the code below is a build error.
@@ -345,7 +346,8 @@ void BrazierEditor::advanceAnimation (double nowMs)
 
     // Silence is only ever "no new block for more than six ticks".
     const int serial = processorRef.meterSerial.load();
-    staleTicks = serial == lastBlockCount ? staleTicks + 1 : 0;
+    // Saturates rather than overflow in an editor left open for a year and more.
+    staleTicks = serial != lastBlockCount ? 0 : juce::jmin (staleTicks, std::numeric_limits<int>::max() - 1) + 1;
     lastBlockCount = serial;
     in.fresh = staleTicks <= 6;
     in.levelDb = in.fresh ? peakLevelDb (publishedValue (processorRef.meterPeak)) : silenceDb;
@@ -401,7 +403,12 @@ void BrazierEditor::followPointer (juce::Point<float> pointer, float dt)
     const auto c1 = designToScreen (designRect (stageName ("eye", currentPage, 1))).getCentre();
     const auto mid = (c0 + c1) * 0.5f;
 
+    // A window with no area has no design scale: the pupils keep their direction
+    // rather than divide by zero.
     const float reach = 140.0f * getDesignScale();
+    if (! (reach > 0.0f))
+        return;
+
     float tx = std::tanh ((pointer.x - mid.x) / reach);
     float ty = std::tanh ((pointer.y - mid.y) / reach);
     const float length = std::hypot (tx, ty);

@@ -214,6 +214,17 @@ TEST_F (FaceTick, StaleMetersCountAsSilenceAndTheEnvelopeRunsDown)
     tickWith ({ gainOfDb (-24.0f) });
     EXPECT_EQ (editor->staleTicks, 0);
     EXPECT_EQ (editor->envelope, 0.5f);
+
+    // An editor left open for years: the stale count saturates instead of wrapping
+    // round to "fresh", so a peak left in the meter from long ago stays unread.
+    processor.meterPeak.store (1.0f);   // no new block: the serial does not move
+    editor->staleTicks = std::numeric_limits<int>::max() - 1;
+    for (int i = 0; i < 3; ++i)
+    {
+        tick();
+        EXPECT_EQ (editor->staleTicks, std::numeric_limits<int>::max());
+        EXPECT_LT (editor->envelope, 0.5f);
+    }
 }
 
 //==============================================================================
@@ -605,6 +616,16 @@ TEST_F (FaceTick, EyesFollowThePointerInsideTheUnitCircle)
             EXPECT_NEAR (editor->eyeFollowY, c.y, 1e-4f);
         }
     }
+
+    // A window with no width has a design scale of 0: the pupils keep their
+    // direction (no 0 / 0 with the pointer between the eyes, which all sit at one point).
+    editor->setSize (0, 300);
+    ASSERT_EQ (editor->getDesignScale(), 0.0f);
+    editor->eyeFollowX = 0.25f;
+    editor->eyeFollowY = -0.5f;
+    editor->followPointer (editor->designToScreen (editor->designRect ("eyeRare0")).getCentre(), 1.0f / 60.0f);
+    EXPECT_EQ (editor->eyeFollowX, 0.25f);
+    EXPECT_EQ (editor->eyeFollowY, -0.5f);
 }
 
 //==============================================================================
