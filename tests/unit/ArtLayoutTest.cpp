@@ -572,3 +572,53 @@ TEST (ArtImages, PatchesRegisterWithTheirPageBackground)
             EXPECT_NEAR (a.getBlue(), b.getBlue(), 16);
         }
 }
+
+TEST (ArtImages, GlowsUnderTheTransformerPatchAreClearInsideIt)
+{
+    // While the transformer shakes, the painter lays the opaque "behind" patch over the
+    // glows drawn before it (warm glow, coals, glisten, indicator). Any glow inside the
+    // patch's rectangle would be cut off there with a hard edge, so each of these layers
+    // must be fully transparent wherever a pixel lies wholly inside that rectangle.
+    for (auto* page : pages)
+    {
+        const juce::String s (page);
+        const auto patch = rect ("behind" + s);
+        juce::StringArray glows { "coalsA" + s, "coalsB" + s, "coalsC" + s,
+                                  "glistenA" + s, "glistenB" + s, "glistenC" + s, "indicator" + s };
+
+        if (s == "Rare")
+            glows.add ("warmRare");
+
+        for (const auto& glow : glows)
+        {
+            const auto area = rect (glow);
+
+            for (int scale = 1; scale <= 3; ++scale)
+            {
+                SCOPED_TRACE (glow + " @" + juce::String (scale) + "x");
+                const auto image = decode (glow + juce::String (scale) + "x_png");
+                ASSERT_TRUE (image.isValid());
+
+                const auto toImageX = (float) image.getWidth() / area.getWidth();
+                const auto toImageY = (float) image.getHeight() / area.getHeight();
+                const auto x0 = juce::jmax (0, (int) std::ceil ((patch.getX() - area.getX()) * toImageX));
+                const auto y0 = juce::jmax (0, (int) std::ceil ((patch.getY() - area.getY()) * toImageY));
+                const auto x1 = juce::jmin (image.getWidth(), (int) std::floor ((patch.getRight() - area.getX()) * toImageX));
+                const auto y1 = juce::jmin (image.getHeight(), (int) std::floor ((patch.getBottom() - area.getY()) * toImageY));
+
+                int lit = 0;
+                const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
+
+                for (int y = y0; y < y1; ++y)
+                    for (int x = x0; x < x1; ++x)
+                        if (pixels.getPixelColour (x, y).getAlpha() != 0)
+                            ++lit;
+
+                EXPECT_EQ (lit, 0);
+            }
+        }
+    }
+
+    // The warm glow's rectangle reaches into the patch's, so the check above has pixels to see.
+    EXPECT_TRUE (rect ("warmRare").intersects (rect ("behindRare")));
+}
