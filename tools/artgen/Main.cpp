@@ -103,6 +103,8 @@ std::vector<Stem> makeStems (const Layout& layout, const Scene& scene)
             add ("smoke" + word + juce::String (k), false, [&s, page, k] (juce::Graphics& g) { s.paintSmoke (g, page, k); });
     }
 
+    // The warm glow is drawn under Rare's "behind" patch too, so it keeps out of it like
+    // the coals and glisten.
     add ("warmRare", false, [&s] (juce::Graphics& g) { s.paintWarm (g); });
     stems.back().clearOf = layout.rect ("behindRare");
 

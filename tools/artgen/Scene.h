@@ -13,6 +13,13 @@ extern const char* const pageNames[3];
 // The painted face, drawn in face coordinates (design pixels of the 560 x 560 face).
 // Every image of the art set is cut from this one scene, so the layers register with
 // their page backgrounds; every part takes its place and size from the layout document.
+//
+// One file per family of parts: Scene.cpp (the heap, vents, cracks and the page picture
+// composed of the rest), SceneRoom.cpp (wall, hearth plate, legs), SceneBowl.cpp (the bowl
+// and what is cast on it at rest), SceneGlows.cpp (coals, warm glow, glisten, lit jewel),
+// SceneAmp.cpp (transformer, cable, valves), SceneMouth.cpp, SceneEyes.cpp,
+// SceneSpeaker.cpp (mount, cone, flaps), SceneFire.cpp (flames, drips, smoke) and
+// SceneSprites.cpp (knobs, sparks, logo); the helpers they share are in SceneDrawing.h.
 class Scene
 {
 public:
