@@ -5,6 +5,8 @@
 #                     the bundle into ~/.lv2 and render the demo through each page at
 #                     Drive 0, 50, 100 %
 #   ./setup.sh test   install the packages, build everything and run every test
+#   ./setup.sh tsan   build the editor thread check with the thread sanitizer (in
+#                     ./build-tsan) and run it
 #
 # Packages are installed with apt-get (through sudo when not root). The build lives
 # in ./build; BRAZIER_JOBS overrides the number of parallel jobs.
@@ -21,6 +23,7 @@ packages=(
     lv2-dev lilv-utils liblilv-dev sordi libsndfile1-dev
     libgtest-dev libbenchmark-dev
     jalv jackd2 sox fonts-dejavu-core
+    xvfb xdotool x11-utils imagemagick
 )
 
 install_packages() {
@@ -73,8 +76,26 @@ run_tests() {
     ctest --test-dir "$build" --output-on-failure -j "$jobs"
 }
 
+# The editor opened and closed while an audio thread sets parameters and publishes
+# meters, in a build of its own compiled with -fsanitize=thread (the shared code and
+# the one check program). The sanitizer's report of any data race fails the run.
+tsan_check() {
+    install_packages
+    local tsan_build="${build}-tsan"
+    cmake -S "$here" -B "$tsan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAZIER_BUILD_TESTS=OFF -DBRAZIER_TSAN=ON
+    cmake --build "$tsan_build" -j "$jobs" --target brazier-editor-threads
+    # The sanitizer's fixed memory layout clashes with the wider address
+    # randomisation of newer kernels: run without it where the system allows.
+    local runner=()
+    setarch "$(uname -m)" -R true 2> /dev/null && runner=(setarch "$(uname -m)" -R)
+    env -u DISPLAY TSAN_OPTIONS="second_deadlock_stack=1" \
+        "${runner[@]}" "$tsan_build/tests/threads/brazier-editor-threads"
+    echo "thread sanitizer: no data races"
+}
+
 case "${1:-}" in
     demo) demo ;;
     test) run_tests ;;
-    *) sed -n '2,10p' "$0"; exit 2 ;;
+    tsan) tsan_check ;;
+    *) sed -n '2,12p' "$0"; exit 2 ;;
 esac

@@ -7,8 +7,19 @@ LATENCY=4
 export LV2_PATH="$(dirname "$BUNDLE")"
 
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/brazier-test.XXXXXX")"
-cleanup_work() { rm -rf "$WORK"; }
-trap cleanup_work EXIT
+
+# Services a test starts (a JACK server, an X server, a host) are ended by their
+# PID when the script exits, whatever the reason, the last started first.
+service_pids=()
+cleanup() {
+    local i
+    for ((i = ${#service_pids[@]} - 1; i >= 0; i--)); do
+        kill "${service_pids[i]}" 2> /dev/null || true
+        wait "${service_pids[i]}" 2> /dev/null || true
+    done
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
@@ -23,4 +34,19 @@ near() {
     awk -v a="$1" -v b="$2" -v t="$3" '
         function number(x) { return x ~ /^[-+]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][-+]?[0-9]+)?$/ }
         BEGIN { if (!number(a) || !number(b) || !number(t)) exit 1; d = a - b; if (d < 0) d = -d; exit !(d <= t) }'
+}
+
+# A JACK server of the test's own on the dummy driver: no sound card, no real-time
+# privileges. Clients are told not to start a server of their own.
+start_jack() {
+    export JACK_DEFAULT_SERVER="brazier-test-$$" JACK_NO_AUDIO_RESERVATION=1 JACK_NO_START_SERVER=1
+    jackd -n "$JACK_DEFAULT_SERVER" --no-realtime -d dummy -r 48000 -p 512 > "$WORK/jackd.log" 2>&1 &
+    service_pids+=($!)
+    local _
+    for _ in $(seq 1 200); do
+        jack_lsp > /dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    cat "$WORK/jackd.log" >&2
+    fail "JACK server did not start"
 }
