@@ -4,7 +4,8 @@
 #   ./setup.sh demo   install the packages, build the Release bundle and our host, install
 #                     the bundle into ~/.lv2 and render the demo through each page at
 #                     Drive 0, 50, 100 %
-#   ./setup.sh test   install the packages, build everything and run every test
+#   ./setup.sh test   install the packages, build everything and run every test, then
+#                     the thread-sanitizer check below
 #   ./setup.sh tsan   build the editor thread check with the thread sanitizer (in
 #                     ./build-tsan) and run it
 #
@@ -74,13 +75,13 @@ run_tests() {
     cmake_configure -DBRAZIER_BUILD_TESTS=ON
     cmake_build
     ctest --test-dir "$build" --output-on-failure -j "$jobs"
+    tsan_check
 }
 
 # The editor opened and closed while an audio thread sets parameters and publishes
 # meters, in a build of its own compiled with -fsanitize=thread (the shared code and
 # the one check program). The sanitizer's report of any data race fails the run.
 tsan_check() {
-    install_packages
     local tsan_build="${build}-tsan"
     cmake -S "$here" -B "$tsan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAZIER_BUILD_TESTS=OFF -DBRAZIER_TSAN=ON
     cmake --build "$tsan_build" -j "$jobs" --target brazier-editor-threads
@@ -96,6 +97,6 @@ tsan_check() {
 case "${1:-}" in
     demo) demo ;;
     test) run_tests ;;
-    tsan) tsan_check ;;
+    tsan) install_packages; tsan_check ;;
     *) sed -n '2,12p' "$0"; exit 2 ;;
 esac
