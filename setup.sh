@@ -89,8 +89,11 @@ tsan_check() {
     # randomisation of newer kernels: run without it where the system allows.
     local runner=()
     setarch "$(uname -m)" -R true 2> /dev/null && runner=(setarch "$(uname -m)" -R)
-    env -u DISPLAY TSAN_OPTIONS="second_deadlock_stack=1" \
-        "${runner[@]}" "$tsan_build/tests/threads/brazier-editor-threads"
+    if ! env -u DISPLAY TSAN_OPTIONS="second_deadlock_stack=1" \
+            "${runner[@]}" "$tsan_build/tests/threads/brazier-editor-threads"; then
+        echo "thread sanitizer: the editor thread check failed (its report is above)" >&2
+        return 1
+    fi
     echo "thread sanitizer: no data races"
 }
 

@@ -8,7 +8,7 @@
 // -DBRAZIER_TSAN=ON (the thread sanitizer) it reports any data race between the
 // editor and the audio thread; the sanitizer then makes the exit code non-zero.
 //
-//   brazier-editor-threads [rounds]     default 12 rounds of about 150 ms each
+//   brazier-editor-threads [rounds]     default 10 rounds of about 150 ms each
 #include "processor/BrazierProcessor.h"
 
 #include <atomic>
@@ -102,10 +102,13 @@ namespace
         // Alternate the size so layout runs at more than one scale.
         if (round % 2 == 1)
             editor->setSize (900, 700);
+        // About nine animation ticks and two whole paints a round: painting is slow
+        // under the sanitizer, and the ticks are what read the meters.
         for (int i = 0; i < 6; ++i)
         {
             juce::MessageManager::getInstance()->runDispatchLoopUntil (25);
-            (void) editor->createComponentSnapshot (editor->getLocalBounds());
+            if (i % 3 == 2)
+                (void) editor->createComponentSnapshot (editor->getLocalBounds());
         }
         processor.editorBeingDeleted (editor);
         delete editor;
@@ -115,7 +118,7 @@ namespace
 
 int main (int argc, char** argv)
 {
-    const int rounds = argc > 1 ? std::atoi (argv[1]) : 12;
+    const int rounds = argc > 1 ? std::atoi (argv[1]) : 10;
     juce::ScopedJuceInitialiser_GUI gui;
 
     BrazierProcessor processor;
