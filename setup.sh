@@ -4,7 +4,10 @@
 #   ./setup.sh demo   install the packages, build the Release bundle and our host, install
 #                     the bundle into ~/.lv2 and render the demo through each page at
 #                     Drive 0, 50, 100 %
-#   ./setup.sh test   install the packages, build everything and run every test
+#   ./setup.sh test   install the packages, build everything and run every test, then
+#                     the thread-sanitizer check below
+#   ./setup.sh tsan   build the editor thread check with the thread sanitizer (in
+#                     ./build-tsan) and run it
 #
 # Packages are installed with apt-get (through sudo when not root). The build lives
 # in ./build; BRAZIER_JOBS overrides the number of parallel jobs.
@@ -20,7 +23,8 @@ packages=(
     juce-modules-source
     lv2-dev lilv-utils liblilv-dev sordi libsndfile1-dev
     libgtest-dev libbenchmark-dev
-    jalv jackd2 xvfb sox fonts-dejavu-core
+    jalv jackd2 sox fonts-dejavu-core
+    xvfb xdotool x11-utils imagemagick
 )
 
 install_packages() {
@@ -71,10 +75,31 @@ run_tests() {
     cmake_configure -DBRAZIER_BUILD_TESTS=ON
     cmake_build
     ctest --test-dir "$build" --output-on-failure -j "$jobs"
+    tsan_check
+}
+
+# The editor opened and closed while an audio thread sets parameters and publishes
+# meters, in a build of its own compiled with -fsanitize=thread (the shared code and
+# the one check program). The sanitizer's report of any data race fails the run.
+tsan_check() {
+    local tsan_build="${build}-tsan"
+    cmake -S "$here" -B "$tsan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAZIER_BUILD_TESTS=OFF -DBRAZIER_TSAN=ON
+    cmake --build "$tsan_build" -j "$jobs" --target brazier-editor-threads
+    # The sanitizer's fixed memory layout clashes with the wider address
+    # randomisation of newer kernels: run without it where the system allows.
+    local runner=()
+    setarch "$(uname -m)" -R true 2> /dev/null && runner=(setarch "$(uname -m)" -R)
+    if ! env -u DISPLAY TSAN_OPTIONS="second_deadlock_stack=1" \
+            "${runner[@]}" "$tsan_build/tests/threads/brazier-editor-threads"; then
+        echo "thread sanitizer: the editor thread check failed (its report is above)" >&2
+        return 1
+    fi
+    echo "thread sanitizer: no data races"
 }
 
 case "${1:-}" in
     demo) demo ;;
     test) run_tests ;;
-    *) sed -n '2,10p' "$0"; exit 2 ;;
+    tsan) install_packages; tsan_check ;;
+    *) sed -n '2,12p' "$0"; exit 2 ;;
 esac

@@ -3,18 +3,7 @@
 # dummy driver (no sound card, no real-time privileges), parameters set.
 source "$(dirname "$0")/lib.sh"
 
-server="brazier-test-$$"
-export JACK_DEFAULT_SERVER="$server" JACK_NO_AUDIO_RESERVATION=1
-jackd -n "$server" --no-realtime -d dummy -r 48000 -p 512 > "$WORK/jackd.log" 2>&1 &
-jack_pid=$!
-stop_jack() { kill "$jack_pid" 2>/dev/null; wait "$jack_pid" 2>/dev/null || true; cleanup_work; }
-trap stop_jack EXIT
-
-for _ in $(seq 1 50); do
-    jack_lsp > /dev/null 2>&1 && break
-    sleep 0.1
-done
-jack_lsp > /dev/null 2>&1 || { cat "$WORK/jackd.log" >&2; fail "JACK server did not start"; }
+start_jack
 
 # Console jalv runs until its standard input ends.
 status=0
