@@ -1,7 +1,7 @@
 // Times the editor face on the embedded art with the software renderer, headless:
 // opening (art store build plus first paint), one frame in each situation at
-// several window sizes, the repaint of the eyes alone, the tick with full pools,
-// and the resident memory after every page has been shown at 3x.
+// several window sizes, the repaint of the eyes alone, and the resident memory
+// after every page has been shown at 3x. The tick has its own bench (tick-bench).
 //
 // Usage: editor-bench [repetitions] [--size <px>] [--memory-window <px>] [--write <dir>]
 // (memory is measured for a 560 px window on a 3x display, or for the given window
@@ -265,28 +265,6 @@ int main (int argc, char** argv)
                         .getSmallestIntegerContainer();
         const auto f = measure (repetitions, [&] { paintInto (canvas, editor, 1.0f, eyes); });
         report ("eyes only " + std::to_string (side) + " px, Rare", f);
-    }
-
-    // The tick with every pool full and a block arriving each time.
-    {
-        BrazierEditor editor (processor);
-        editor.animator.stopTimer();
-        setParameter (processor, "page", 2.0f);
-        double now = 1000.0;
-        int serial = 0;
-        const auto f = measure (repetitions, [&] {
-            for (int i = 0; i < 100; ++i)
-            {
-                animate (editor, 2, false);
-                processor.meterPeak.store (0.5f);
-                processor.meterSlewRatio.store (0.5f);
-                processor.meterSerial.store (++serial);
-                now += 1000.0 / 60.0;
-                editor.advanceAnimation (now);
-            }
-        });
-        report ("tick, full pools (per tick, pools refilled)", f, "us", 10.0);
-        setParameter (processor, "page", 0.0f);
     }
 
     return 0;
