@@ -82,7 +82,7 @@ namespace
             for (int k = 0; k < drips; ++k)
             {
                 add (juce::String ("drip") + page + juce::String (k));
-                add (juce::String ("dripBehind") + page + juce::String (k), {}, true);
+                add (juce::String ("dripBehind") + page + juce::String (k));
             }
 
         for (int k = 0; k < 4; ++k)  add ("smokeMedium" + juce::String (k));
@@ -117,7 +117,7 @@ TEST (ArtImages, EveryStemAtThreeDensitiesSizedByItsLayoutRectangle)
             EXPECT_EQ (image.width, (int) std::lround (area.getWidth() * (float) scale));
             EXPECT_EQ (image.height, (int) std::lround (area.getHeight() * (float) scale));
 
-            // Page pictures are opaque RGB; everything else carries alpha.
+            // Page pictures and the transformer's patch are opaque RGB; everything else carries alpha.
             EXPECT_EQ (image.colourType, stem.opaque ? 2 : 6);
         }
     }
@@ -209,16 +209,13 @@ TEST (ArtImages, PatchesRegisterWithTheirPageBackground)
 {
     // A patch is the page background cut out without the moving part: away from that
     // part it shows the very pixels of the page at the same face position.
-    // Each probe is a face point inside the patch but clear of the part it leaves out;
-    // a point of (0, 0) means 1.5 units in from the patch's top-left corner.
+    // Each probe is a face point inside the patch but clear of the part it leaves out.
     struct Probe { const char* patch; const char* page; float x, y; };
     const Probe probes[] = {
         { "behindRare", "panel", 352.0f, 224.0f },
         { "behindMedium", "pageMedium", 500.0f, 60.0f },
         { "behindWell", "pageWell", 345.0f, 24.0f },
-        { "dripBehindRare3", "panel", 0.0f, 0.0f },
-        { "dripBehindMedium7", "pageMedium", 0.0f, 0.0f },
-    };
+    };   // the drip patches register in DripPatchTest.cpp
 
     for (const auto& probe : probes)
         for (int scale = 1; scale <= 3; ++scale)
@@ -229,7 +226,7 @@ TEST (ArtImages, PatchesRegisterWithTheirPageBackground)
             ASSERT_TRUE (patch.isValid() && page.isValid());
 
             const auto area = rect (probe.patch);
-            const auto face = probe.x == 0.0f ? area.getPosition() + juce::Point<float> (1.5f, 1.5f) : juce::Point<float> (probe.x, probe.y);
+            const juce::Point<float> face (probe.x, probe.y);
             const auto inPatch = juce::Point<float> ((face.x - area.getX()) * (float) patch.getWidth() / area.getWidth(),
                                                      (face.y - area.getY()) * (float) patch.getHeight() / area.getHeight());
             const auto a = patch.getPixelAt ((int) inPatch.x, (int) inPatch.y);

@@ -10,6 +10,7 @@
 // From common.json it takes only the knob's turn, which the ticks round the knobs show.
 
 #include "Layout.h"
+#include "LayerMasks.h"
 #include "Scene.h"
 
 #include <atomic>
@@ -24,6 +25,8 @@ namespace
 using artgen::KnobSweep;
 using artgen::Layout;
 using artgen::Scene;
+using artgen::keepClearOf;
+using artgen::keepOnlyNear;
 using artgen::pageNames;
 
 // The opaque page pictures, in page order.
@@ -38,6 +41,7 @@ struct Stem
     std::function<void (juce::Graphics&)> paint;
     juce::Image preview;                    // the 1x image, kept for the review sheet
     juce::Rectangle<float> clearOf;         // glow fades out toward this area (see keepClearOf)
+    juce::Path keptTo;                      // when set, clear everywhere but round this area (see keepOnlyNear)
 };
 
 std::vector<Stem> makeStems (const Layout& layout, const Scene& scene)
@@ -48,7 +52,7 @@ std::vector<Stem> makeStems (const Layout& layout, const Scene& scene)
     const auto add = [&stems, &layout] (const juce::String& name, bool opaque, std::function<void (juce::Graphics&)> paint,
                                         const juce::String& placedBy = {}, const juce::String& folder = "art")
     {
-        stems.push_back ({ name, folder, layout.rect (placedBy.isEmpty() ? name : placedBy), opaque, std::move (paint), {}, {} });
+        stems.push_back ({ name, folder, layout.rect (placedBy.isEmpty() ? name : placedBy), opaque, std::move (paint), {}, {}, {} });
     };
 
     const auto& s = scene;
@@ -96,7 +100,11 @@ std::vector<Stem> makeStems (const Layout& layout, const Scene& scene)
         for (int k = 0, n = layout.countFamily ("drip" + word); k < n; ++k)
         {
             add ("drip" + word + juce::String (k), false, [&s, page, k] (juce::Graphics& g) { s.paintDrip (g, page, k); });
-            add ("dripBehind" + word + juce::String (k), true, [&s, page, k] (juce::Graphics& g) { s.paintBackground (g, page, true, k); });
+            // The patch hides the resting drip from under the stretched one. It is drawn
+            // over the glows, so it is the bare page only round the drip's own outline and
+            // clear elsewhere: a whole rectangle of it would box the drip in unlit page.
+            add ("dripBehind" + word + juce::String (k), false, [&s, page, k] (juce::Graphics& g) { s.paintBackground (g, page, true, k); });
+            stems.back().keptTo = s.dripOutline (page, k);
         }
 
         for (int k = 0, n = layout.countFamily ("smoke" + word); k < n; ++k)
@@ -128,43 +136,6 @@ std::vector<Stem> makeStems (const Layout& layout, const Scene& scene)
     return stems;
 }
 
-// Fades a layer to nothing over the last 14 design pixels before its clear area, and
-// clears it inside. The pixels are premultiplied, so scaling all four channels fades them.
-void keepClearOf (juce::Image& image, const Stem& stem)
-{
-    constexpr float fadeWidth = 14.0f;
-    const auto& clear = stem.clearOf;
-    const auto toFaceX = stem.area.getWidth() / (float) image.getWidth();
-    const auto toFaceY = stem.area.getHeight() / (float) image.getHeight();
-    const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readWrite);
-
-    for (int y = 0; y < image.getHeight(); ++y)
-    {
-        const auto faceY = stem.area.getY() + ((float) y + 0.5f) * toFaceY;
-        const auto dy = juce::jmax (clear.getY() - faceY, 0.0f, faceY - clear.getBottom());
-
-        if (dy >= fadeWidth)
-            continue;
-
-        for (int x = 0; x < image.getWidth(); ++x)
-        {
-            const auto faceX = stem.area.getX() + ((float) x + 0.5f) * toFaceX;
-            const auto dx = juce::jmax (clear.getX() - faceX, 0.0f, faceX - clear.getRight());
-            const auto distance = std::hypot (dx, dy);
-
-            if (distance >= fadeWidth)
-                continue;
-
-            const auto t = distance / fadeWidth;
-            const auto keep = t * t * (3.0f - 2.0f * t);
-            auto* p = pixels.getPixelPointer (x, y);
-
-            for (int c = 0; c < 4; ++c)
-                p[c] = (juce::uint8) juce::roundToInt ((float) p[c] * keep);
-        }
-    }
-}
-
 // The image of a stem at a pixel density: its rectangle times the scale, rounded, with the
 // face mapped onto it exactly, so that drawn back into its rectangle it lands where the
 // scene had it.
@@ -181,7 +152,10 @@ juce::Image render (const Stem& stem, int scale)
     stem.paint (g);
 
     if (! stem.clearOf.isEmpty())
-        keepClearOf (image, stem);
+        keepClearOf (image, stem.area, stem.clearOf);
+
+    if (! stem.keptTo.isEmpty())
+        keepOnlyNear (image, stem.area, stem.keptTo);
 
     return image;
 }

@@ -46,6 +46,8 @@ public:
     void paintFlap (juce::Graphics& g, int page, int k) const;
     void paintFlame (juce::Graphics& g, int k) const;
     void paintDrip (juce::Graphics& g, int page, int k) const;
+    // The outline of drip k at rest, in face coordinates (its paint reaches 0.35 beyond it).
+    juce::Path dripOutline (int page, int k) const;
     void paintSmoke (juce::Graphics& g, int page, int k) const;
     void paintKnob (juce::Graphics& g, juce::Rectangle<float> area) const;
     void paintSpark (juce::Graphics& g, int k) const;

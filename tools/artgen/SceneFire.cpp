@@ -70,10 +70,14 @@ juce::Path Scene::dripShape (Rectangle<float> area) const
     return p;
 }
 
+juce::Path Scene::dripOutline (int page, int k) const
+{
+    return dripShape (layout.rect (named ("drip", page, k)));
+}
+
 void Scene::paintDrip (juce::Graphics& g, int page, int k) const
 {
-    const auto area = layout.rect (named ("drip", page, k));
-    const auto shape = dripShape (area);
+    const auto shape = dripOutline (page, k);
     const auto b = shape.getBounds();
     const auto heat = litHeat[page] - 0.1f;
 
