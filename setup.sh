@@ -4,14 +4,21 @@
 #   ./setup.sh demo   install the packages, build the Release bundle and our host, install
 #                     the bundle into ~/.lv2 and render the demo through each page at
 #                     Drive 0, 50, 100 %
-#   ./setup.sh test   install the packages, build everything and run every test
+#   ./setup.sh windows  install the packages and cross-build the 64-bit Windows bundle
+#                     into out/windows/Brazier.lv2 (Release)
+#   ./setup.sh test   install the packages, build everything, run every test, then build
+#                     the Windows bundle and run its checks under wine
 #
-# Packages are installed with apt-get (through sudo when not root). The build lives
-# in ./build; BRAZIER_JOBS overrides the number of parallel jobs.
+# Packages are installed with apt-get (through sudo when not root). The builds live
+# in ./build and ./build-windows; BRAZIER_JOBS overrides the number of parallel jobs.
+# The Windows build's libpng and libjpeg are built once per Debian source version and
+# kept in ~/.cache/brazier (BRAZIER_CACHE_DIR overrides it).
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="${BRAZIER_BUILD_DIR:-$here/build}"
+windows_build="${BRAZIER_WINDOWS_BUILD_DIR:-$here/build-windows}"
+cache="${BRAZIER_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/brazier}"
 jobs="${BRAZIER_JOBS:-$(nproc)}"
 uri="https://tinwhistle.example/lv2/brazier"
 
@@ -21,6 +28,9 @@ packages=(
     lv2-dev lilv-utils liblilv-dev sordi libsndfile1-dev
     libgtest-dev libbenchmark-dev
     jalv jackd2 sox fonts-dejavu-core
+    # the Windows build and its checks under wine
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev
+    dpkg-dev wine wine64 xvfb
 )
 
 install_packages() {
@@ -66,15 +76,45 @@ demo() {
     done
 }
 
+# The Windows bundle, cross-built from the same tree with mingw-w64. It needs the Linux
+# build's art generator (and, for the checks, its host and test tools: build those first).
+# $1: ON to build the checks' host too.
+build_windows() {
+    local checks="$1"
+    cmake_build --target brazier-artgen
+    local image_libs
+    image_libs="$("$here/tools/windows/build-image-libs.sh" "$cache/mingw-image-libs" | tail -1)"
+    cmake -S "$here" -B "$windows_build" -DCMAKE_TOOLCHAIN_FILE="$here/cmake/MingwW64Toolchain.cmake" \
+          -DCMAKE_BUILD_TYPE=Release -DBRAZIER_BUILD_TESTS="$checks" \
+          -DBRAZIER_IMAGE_LIBS="$image_libs" -DBRAZIER_NATIVE_BUILD_DIR="$build"
+    cmake --build "$windows_build" -j "$jobs"
+
+    local out="$here/out/windows"
+    rm -rf "$out/Brazier.lv2"
+    mkdir -p "$out"
+    cp -r "$windows_build/Brazier_artefacts/Release/LV2/Brazier.lv2" "$out/"
+    rm -f "$out/Brazier.lv2/.description-corrected"
+    echo "Windows bundle: $out/Brazier.lv2"
+}
+
+windows() {
+    install_packages
+    cmake_configure
+    build_windows OFF
+}
+
 run_tests() {
     install_packages
     cmake_configure -DBRAZIER_BUILD_TESTS=ON
     cmake_build
     ctest --test-dir "$build" --output-on-failure -j "$jobs"
+    build_windows ON
+    ctest --test-dir "$windows_build" --output-on-failure -j "$jobs"
 }
 
 case "${1:-}" in
     demo) demo ;;
+    windows) windows ;;
     test) run_tests ;;
-    *) sed -n '2,10p' "$0"; exit 2 ;;
+    *) sed -n '2,16p' "$0"; exit 2 ;;
 esac
