@@ -108,8 +108,12 @@ run_tests() {
     cmake_configure -DBRAZIER_BUILD_TESTS=ON
     cmake_build
     ctest --test-dir "$build" --output-on-failure -j "$jobs"
+    echo "== Linux build and tests: $SECONDS s"
+
+    local start=$SECONDS
     build_windows ON
     ctest --test-dir "$windows_build" --output-on-failure -j "$jobs"
+    echo "== Windows build and checks: $((SECONDS - start)) s"
 }
 
 case "${1:-}" in
