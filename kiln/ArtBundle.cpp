@@ -20,7 +20,7 @@ namespace kiln
     {
     }
 
-    ImageSet* ArtBundle::find (const juce::String& stem) const
+    const ImageSet* ArtBundle::find (const juce::String& stem) const
     {
         return store != nullptr ? store->find (stem) : nullptr;
     }

@@ -14,21 +14,21 @@ namespace kiln
         explicit ArtBundle (ArtStore& source);
 
         // The image set of any art name, or null (always null without a store).
-        ImageSet* find (const juce::String& stem) const;
+        const ImageSet* find (const juce::String& stem) const;
 
         // The display scale for image-set drawing: the context's physical pixel
         // scale times the design scale.
         float imageScale (juce::Graphics& g) const;
 
-        ImageSet* knob = nullptr;
-        ImageSet* toggle = nullptr;
-        ImageSet* button = nullptr;
-        ImageSet* lamp = nullptr;
-        ImageSet* bezel = nullptr;
-        ImageSet* glyphs = nullptr;
-        ImageSet* panel = nullptr;
-        ImageSet* lettering = nullptr;
-        ImageSet* selector = nullptr;
+        const ImageSet* knob = nullptr;
+        const ImageSet* toggle = nullptr;
+        const ImageSet* button = nullptr;
+        const ImageSet* lamp = nullptr;
+        const ImageSet* bezel = nullptr;
+        const ImageSet* glyphs = nullptr;
+        const ImageSet* panel = nullptr;
+        const ImageSet* lettering = nullptr;
+        const ImageSet* selector = nullptr;
         ArtJson json;
         ArtStore* store = nullptr;
         float scale = 1.0f;

@@ -68,14 +68,14 @@ namespace kiln
         maxScale = juce::jmax (maxScale, scale);
     }
 
-    const juce::Image& ImageSet::decode (Slot& slot)
+    const juce::Image& ImageSet::decode (const Slot& slot)
     {
         if (! slot.image.isValid() && slot.data != nullptr)
             slot.image = juce::ImageFileFormat::loadFrom (slot.data, (size_t) slot.size);
         return slot.image;
     }
 
-    const juce::Image& ImageSet::getImage (float displayScale)
+    const juce::Image& ImageSet::getImage (float displayScale) const
     {
         if (maxScale <= 0)
             return sharedEmptyImage();
@@ -90,14 +90,14 @@ namespace kiln
         return sharedEmptyImage();
     }
 
-    const juce::Image& ImageSet::getSlotImage (int slot)
+    const juce::Image& ImageSet::getSlotImage (int slot) const
     {
         if (slot < 1 || slot > 3)
             return sharedEmptyImage();
         return decode (slots[(size_t) slot]);
     }
 
-    std::pair<int, int> ImageSet::getNaturalSize()
+    std::pair<int, int> ImageSet::getNaturalSize() const
     {
         if (maxScale <= 0)
             return { 0, 0 };
@@ -109,7 +109,7 @@ namespace kiln
     }
 
     bool ImageSet::draw (juce::Graphics& g, const juce::Rectangle<float>& area, float displayScale,
-                         juce::RectanglePlacement placement)
+                         juce::RectanglePlacement placement) const
     {
         if (! (area.getWidth() > 0.0f && area.getHeight() > 0.0f))
             return false;
@@ -123,7 +123,7 @@ namespace kiln
     }
 
     bool ImageSet::drawFrame (juce::Graphics& g, const juce::Rectangle<float>& area, float displayScale,
-                              int frameIndex, int frameCount)
+                              int frameIndex, int frameCount) const
     {
         if (! (area.getWidth() > 0.0f && area.getHeight() > 0.0f) || frameCount <= 0)
             return false;
@@ -143,7 +143,7 @@ namespace kiln
     }
 
     bool ImageSet::drawRotated (juce::Graphics& g, const juce::Rectangle<float>& area, float displayScale,
-                                float angleRadians)
+                                float angleRadians) const
     {
         if (! (area.getWidth() > 0.0f && area.getHeight() > 0.0f))
             return false;
@@ -218,7 +218,7 @@ namespace kiln
         }
     }
 
-    ImageSet* ArtStore::find (const juce::String& stem) const
+    const ImageSet* ArtStore::find (const juce::String& stem) const
     {
         const auto entry = imageSets.find (stem.toStdString());
         if (entry == imageSets.end() || entry->second->maxScale <= 0)

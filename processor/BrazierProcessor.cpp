@@ -1,4 +1,5 @@
 #include "BrazierProcessor.h"
+#include "editor/BrazierEditor.h"
 
 #include "StateSafety.h"
 #include "TransportJump.h"
@@ -92,7 +93,7 @@ void BrazierProcessor::changeProgramName (int, const juce::String&) {}
 
 juce::AudioProcessorEditor* BrazierProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new BrazierEditor (*this);
 }
 
 bool BrazierProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const

@@ -20,7 +20,7 @@ namespace
         const char* ext;
     };
 
-    kiln::ImageSet& findOrFail (kiln::ArtStore& store, const char* stem)
+    const kiln::ImageSet& findOrFail (kiln::ArtStore& store, const char* stem)
     {
         auto* set = store.find (stem);
         if (set == nullptr)
@@ -165,8 +165,8 @@ TEST (KilnImageSet, UndecodableDataStaysPresentButDrawsNothing)
 TEST (KilnImageSet, EmptySetHandsOutTheSharedEmptyImage)
 {
     // The image shared by every empty set is handed out read-only.
-    static_assert (std::is_same_v<decltype (std::declval<kiln::ImageSet&>().getImage (1.0f)), const juce::Image&>);
-    static_assert (std::is_same_v<decltype (std::declval<kiln::ImageSet&>().getSlotImage (1)), const juce::Image&>);
+    static_assert (std::is_same_v<decltype (std::declval<const kiln::ImageSet&>().getImage (1.0f)), const juce::Image&>);
+    static_assert (std::is_same_v<decltype (std::declval<const kiln::ImageSet&>().getSlotImage (1)), const juce::Image&>);
 
     kiln::ImageSet set;
     set.setData (0, "x", 1);     // slot 0 is never filled

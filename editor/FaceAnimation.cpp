@@ -1,0 +1,10 @@
+#include "editor/BrazierEditor.h"
+
+void BrazierEditor::advanceAnimation()
+{
+    advanceAnimation (juce::Time::getMillisecondCounterHiRes());
+}
+
+void BrazierEditor::advanceAnimation (double)
+{
+}
