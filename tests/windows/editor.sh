@@ -1,21 +1,23 @@
 #!/usr/bin/env bash
 # The Windows UI under wine on a virtual display: lv2ui_descriptor instantiates the
-# editor inside a host window (ui:parent), it asks the host for its size, and the
-# captured window shows the editor, checked by sampled pixels of solid, text-free
-# areas. The screenshot is left at $SHOT (docs/ holds one, converted to PNG).
+# face inside a host window (ui:parent, with instance access to the running plug-in),
+# it asks the host for its size, and the captured window shows the face, checked by
+# sampled pixels of its art. The screenshot is left at $SHOT (docs/ holds one, converted to PNG).
 source "$(dirname "$0")/lib.sh"
 
-# The editor the plug-in opens, its size, and pixels of it as "X,Y RRGGBB what".
-# To regenerate after the editor changes: run the check, open $SHOT, and read the
-# colours of solid areas (e.g. `convert "$SHOT" -format '%[hex:p{X,Y}]' info:`).
-EDITOR_SIZE="428 140"
+# The face the plug-in opens at its design size, and pixels of its art as "X,Y RRGGBB
+# what": the knobs and the logo badge, which sit above the animated layers and hold
+# still at the default values (Drive 0 %, Blend 100 %). To regenerate after the art or
+# the layout changes: run the check, open $SHOT and read the colours of those spots
+# (e.g. `convert "$SHOT" -format '%[hex:p{X,Y}]' info:`).
+EDITOR_SIZE="560 560"
 PIXELS=(
-    "2,2 323e44 background, top left"
-    "420,132 323e44 background, bottom right"
-    "135,40 42a2c8 Drive knob at 0 %: the slider's thumb at the left"
-    "281,79 42a2c8 Blend at 100 %: the slider's thumb at the right"
-    "200,40 263238 Drive's empty track"
-    "200,79 181f22 Blend's filled track"
+    "269,96 8a7450 the Drive knob's golden rim"
+    "250,110 2c2622 the Drive knob's face"
+    "262,140 968158 the Drive knob's pointer at 0 % (lower left)"
+    "346,262 2e2723 the Blend knob's face"
+    "351,281 f3cd82 the Blend knob's pointer at 100 % (lower right)"
+    "543,523 e6c98a the logo badge's bar"
 )
 
 # A virtual display of the script's own, ended by its PID, and a wine prefix of the
