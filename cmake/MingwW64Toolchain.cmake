@@ -26,6 +26,9 @@ set (CMAKE_EXE_LINKER_FLAGS_INIT    "${static_runtime}")
 set (CMAKE_SHARED_LINKER_FLAGS_INIT "${static_runtime}")
 set (CMAKE_MODULE_LINKER_FLAGS_INIT "${static_runtime}")
 
-# Quiet wine, with a prefix of the build's own (created on first use, in a few seconds).
+# Quiet wine, with a prefix of the build's own (created on first use, in a few seconds)
+# that never offers to install wine's .NET and HTML engines (nothing here uses them).
 find_program (BRAZIER_WINE NAMES wine wine64 REQUIRED)
-set (CMAKE_CROSSCOMPILING_EMULATOR env WINEDEBUG=-all "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix" "${BRAZIER_WINE}")
+set (BRAZIER_WINE_ENVIRONMENT WINEDEBUG=-all "WINEDLLOVERRIDES=mscoree,mshtml=")
+set (CMAKE_CROSSCOMPILING_EMULATOR env ${BRAZIER_WINE_ENVIRONMENT} "WINEPREFIX=${CMAKE_BINARY_DIR}/wineprefix"
+                                   "${BRAZIER_WINE}")

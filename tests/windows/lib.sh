@@ -1,12 +1,13 @@
-# Shared by the Windows check scripts. The CMake test definitions export BUNDLE and
-# DLL (the Windows bundle), WINHOST, WINE, WINEPREFIX, WINEDEBUG, WINESERVER,
-# UI_WINEPREFIX, OBJDUMP, XVFB, SHOT
-# (where the editor check leaves its screenshot), and the Linux build's LINUX_BUNDLE, LINUX_HOST, WAVCHECK and STATE_TEXT.
+# Shared by the Windows check scripts. The CMake test definitions export the Windows
+# bundle (BUNDLE, DLL), its host (WINHOST), wine's settings (WINE, WINEPREFIX, WINEDEBUG,
+# WINEDLLOVERRIDES, WINESERVER, UI_WINEPREFIX), OBJDUMP, XVFB, SHOT (where the editor
+# check leaves its screenshot), and the Linux build's LINUX_BUNDLE, LINUX_HOST,
+# WAVCHECK and STATE_TEXT.
 set -euo pipefail
 
 URI="https://tinwhistle.example/lv2/brazier"
 LATENCY=4
-export WINEPREFIX WINEDEBUG
+export WINEPREFIX WINEDEBUG WINEDLLOVERRIDES
 
 WORK="$(mktemp -d "${TMPDIR:-/tmp}/brazier-windows.XXXXXX")"
 cleanup_work() { rm -rf "$WORK"; }
