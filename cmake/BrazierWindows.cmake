@@ -21,6 +21,17 @@ foreach (required BRAZIER_IMAGE_LIBS BRAZIER_NATIVE_BUILD_DIR)
     endif()
 endforeach()
 
+# The checks compare the two builds of one tree: refuse a Linux build of another.
+file (STRINGS "${BRAZIER_NATIVE_BUILD_DIR}/CMakeCache.txt" native_home REGEX "^CMAKE_HOME_DIRECTORY:INTERNAL=")
+string (REPLACE "CMAKE_HOME_DIRECTORY:INTERNAL=" "" native_home "${native_home}")
+file (REAL_PATH "${CMAKE_SOURCE_DIR}" this_tree)
+if (native_home)
+    file (REAL_PATH "${native_home}" native_home)
+endif()
+if (NOT native_home STREQUAL this_tree)
+    message (FATAL_ERROR "${BRAZIER_NATIVE_BUILD_DIR} is not a build of this tree (${this_tree})")
+endif()
+
 # The framework's package is a host file: look for it outside the sysroot.
 file (GLOB juce_package_dirs /usr/lib/cmake/JUCE-7.0.5 /usr/lib/*/cmake/JUCE-7.0.5)
 find_package (JUCE 7.0.5 CONFIG REQUIRED PATHS ${juce_package_dirs} NO_DEFAULT_PATH NO_CMAKE_FIND_ROOT_PATH)
