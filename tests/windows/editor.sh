@@ -2,7 +2,7 @@
 # The Windows UI under wine on a virtual display: lv2ui_descriptor instantiates the
 # face inside a host window (ui:parent, with instance access to the running plug-in),
 # it asks the host for its size, and the captured window shows the face, checked by
-# sampled pixels of its art. The screenshot is left at $SHOT (docs/ holds one, converted to PNG).
+# sampled pixels of its art, also when the face is opened a second time. The screenshot is left at $SHOT (docs/ holds one, converted to PNG).
 source "$(dirname "$0")/lib.sh"
 
 # The face the plug-in opens at its design size, and pixels of its art as "X,Y RRGGBB
@@ -54,7 +54,8 @@ export DISPLAY=":$display"
 
 pixel_args=()
 for entry in "${PIXELS[@]}"; do pixel_args+=(--pixel "${entry%% *}"); done
-winhost --ui 2 --shot shot.bmp "${pixel_args[@]}" > ui.report || fail "the UI run failed"
+# Opened, closed and opened again (the art is freed with the last editor and built anew).
+winhost --ui 1.5 --ui-opens 2 --shot shot.bmp "${pixel_args[@]}" > ui.report || fail "the UI run failed"
 
 [ "$(report_value ui-size ui.report)" = "$EDITOR_SIZE" ] \
     || fail "the editor is $(report_value ui-size ui.report), expected $EDITOR_SIZE"

@@ -18,6 +18,8 @@
 //     --print-latency          print the latency port after the last block: latency N
 //     --ui SECONDS             after processing, open the UI for SECONDS, then report
 //                              ui-size W H, ui-resizes N and the requested pixels
+//     --ui-opens N             with --ui: open and close it N times, as hosts do (default 1);
+//                              the reports are the last opening's
 //     --shot FILE              with --ui: save the UI window as a 24-bit BMP
 //     --pixel X,Y              with --ui: print pixel X Y RRGGBB (repeatable)
 //
@@ -53,6 +55,7 @@ namespace
         bool enabled = true, printState = false, printLatency = false;
         std::vector<std::pair<std::string, float>> sets;
         double uiSeconds = 0.0;
+        int uiOpens = 1;
         UiShotRequest ui;
     };
 
@@ -95,6 +98,7 @@ namespace
                 else if (arg == "--print-state") options.printState = true;
                 else if (arg == "--print-latency") options.printLatency = true;
                 else if (arg == "--ui") options.uiSeconds = number();
+                else if (arg == "--ui-opens") options.uiOpens = (int) number();
                 else if (arg == "--shot") options.ui.bmpPath = value();
                 else if (arg == "--set" || arg == "--pixel")
                 {
@@ -126,6 +130,8 @@ namespace
             error = "--block must be 1.." + std::to_string (Instance::maxBlock);
         else if (! (options.rate >= 8000.0 && options.rate <= 768000.0))
             error = "--rate out of range";
+        else if (options.uiOpens < 1)
+            error = "--ui-opens must be at least 1";
         options.ui.seconds = options.uiSeconds;
         return error.empty();
     }
@@ -258,10 +264,14 @@ namespace
         if (options.uiSeconds > 0.0)
         {
             UiShotReport report;
-            if (! runUiShot (library, library.plugin()->URI, instance.lv2Handle(), urids, options.ui, report, error))
+            for (int open = 0; open < options.uiOpens; ++open)
             {
-                std::fprintf (stderr, "brazier-winhost: %s\n", error.c_str());
-                return 1;
+                report = {};
+                if (! runUiShot (library, library.plugin()->URI, instance.lv2Handle(), urids, options.ui, report, error))
+                {
+                    std::fprintf (stderr, "brazier-winhost: opening %d: %s\n", open + 1, error.c_str());
+                    return 1;
+                }
             }
             std::printf ("ui-size %d %d\nui-resizes %d\n", report.width, report.height, report.resizeRequests);
             for (std::size_t i = 0; i < report.pixelColours.size(); ++i)
