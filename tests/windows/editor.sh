@@ -2,7 +2,8 @@
 # The Windows UI under wine on a virtual display: lv2ui_descriptor instantiates the
 # face inside a host window (ui:parent, with instance access to the running plug-in),
 # it asks the host for its size, and the captured window shows the face, checked by
-# sampled pixels of its art, also when the face is opened a second time. The screenshot is left at $SHOT (docs/ holds one, converted to PNG).
+# sampled pixels of its art, also when the face is opened a second time. The screenshot
+# is left at $SHOT (docs/ holds one, converted to PNG).
 source "$(dirname "$0")/lib.sh"
 
 # The face the plug-in opens at its design size, and pixels of its art as "X,Y RRGGBB
