@@ -4,17 +4,25 @@
 #   ./setup.sh demo   install the packages, build the Release bundle and our host, install
 #                     the bundle into ~/.lv2 and render the demo through each page at
 #                     Drive 0, 50, 100 %
-#   ./setup.sh test   install the packages, build everything and run every test, then
-#                     the thread-sanitizer check below
+#   ./setup.sh windows  install the packages and cross-build the 64-bit Windows bundle
+#                     into out/windows/Brazier.lv2 (Release)
+#   ./setup.sh test   install the packages; build everything, the thread-sanitizer build
+#                     of the editor thread check and the Windows bundle; then run every
+#                     test in one ctest run (the Windows checks under wine)
 #   ./setup.sh tsan   build the editor thread check with the thread sanitizer (in
 #                     ./build-tsan) and run it
 #
-# Packages are installed with apt-get (through sudo when not root). The build lives
-# in ./build; BRAZIER_JOBS overrides the number of parallel jobs.
+# Packages are installed with apt-get (through sudo when not root). The builds live
+# in ./build, ./build-tsan and ./build-windows; BRAZIER_JOBS overrides the number of parallel jobs.
+# The Windows build's libpng and libjpeg are built once per Debian source version and
+# kept in ~/.cache/brazier (BRAZIER_CACHE_DIR overrides it).
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="${BRAZIER_BUILD_DIR:-$here/build}"
+windows_build="${BRAZIER_WINDOWS_BUILD_DIR:-$here/build-windows}"
+tsan_build="${build}-tsan"
+cache="${BRAZIER_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/brazier}"
 jobs="${BRAZIER_JOBS:-$(nproc)}"
 uri="https://tinwhistle.example/lv2/brazier"
 
@@ -25,6 +33,9 @@ packages=(
     libgtest-dev libbenchmark-dev
     jalv jackd2 sox fonts-dejavu-core
     xvfb xdotool x11-utils imagemagick
+    # the Windows build and its checks under wine
+    g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev
+    dpkg-dev wine wine64
 )
 
 install_packages() {
@@ -70,36 +81,73 @@ demo() {
     done
 }
 
-run_tests() {
+# The Windows bundle, cross-built from the same tree with mingw-w64. It needs the Linux
+# build's art generator (and, for the checks, its host and test tools: build those first).
+# $1: ON to build the checks' host too.
+build_windows() {
+    local checks="$1"
+    cmake_build --target brazier-artgen
+    local image_libs
+    image_libs="$("$here/tools/windows/build-image-libs.sh" "$cache/mingw-image-libs" | tail -1)"
+    cmake -S "$here" -B "$windows_build" -DCMAKE_TOOLCHAIN_FILE="$here/cmake/MingwW64Toolchain.cmake" \
+          -DCMAKE_BUILD_TYPE=Release -DBRAZIER_BUILD_TESTS="$checks" \
+          -DBRAZIER_IMAGE_LIBS="$image_libs" -DBRAZIER_NATIVE_BUILD_DIR="$build"
+    cmake --build "$windows_build" -j "$jobs"
+
+    local out="$here/out/windows"
+    rm -rf "$out/Brazier.lv2"
+    mkdir -p "$out"
+    cp -r "$windows_build/Brazier_artefacts/Release/LV2/Brazier.lv2" "$out/"
+    rm -f "$out/Brazier.lv2/.description-corrected"
+    echo "Windows bundle: $out/Brazier.lv2"
+}
+
+windows() {
     install_packages
-    cmake_configure -DBRAZIER_BUILD_TESTS=ON
-    cmake_build
-    ctest --test-dir "$build" --output-on-failure -j "$jobs"
-    tsan_check
+    cmake_configure
+    build_windows OFF
 }
 
 # The editor opened and closed while an audio thread sets parameters and publishes
 # meters, in a build of its own compiled with -fsanitize=thread (the shared code and
-# the one check program). The sanitizer's report of any data race fails the run.
-tsan_check() {
-    local tsan_build="${build}-tsan"
-    cmake -S "$here" -B "$tsan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAZIER_BUILD_TESTS=OFF -DBRAZIER_TSAN=ON
-    cmake --build "$tsan_build" -j "$jobs" --target brazier-editor-threads
-    # The sanitizer's fixed memory layout clashes with the wider address
-    # randomisation of newer kernels: run without it where the system allows.
-    local runner=()
-    setarch "$(uname -m)" -R true 2> /dev/null && runner=(setarch "$(uname -m)" -R)
-    if ! env -u DISPLAY TSAN_OPTIONS="second_deadlock_stack=1" \
-            "${runner[@]}" "$tsan_build/tests/threads/brazier-editor-threads"; then
-        echo "thread sanitizer: the editor thread check failed (its report is above)" >&2
-        return 1
-    fi
-    echo "thread sanitizer: no data races"
+# the one check program). Prints the program's path last.
+build_tsan_check() {
+    cmake -S "$here" -B "$tsan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAZIER_BUILD_TESTS=OFF \
+          -DBRAZIER_TSAN=ON >&2
+    cmake --build "$tsan_build" -j "$jobs" --target brazier-editor-threads >&2
+    echo "$tsan_build/tests/threads/brazier-editor-threads"
+}
+
+tsan() {
+    install_packages
+    TSAN_PROGRAM="$(build_tsan_check | tail -1)" bash "$here/tests/threads/tsan_check.sh"
+}
+
+# Every build first, then one test run over all of them, so that its summary is the
+# last word: the Linux tests, the thread-sanitizer check and the Windows checks.
+run_tests() {
+    install_packages
+    cmake_configure -DBRAZIER_BUILD_TESTS=ON
+    cmake_build
+    echo "== Linux build: $SECONDS s"
+
+    local start=$SECONDS tsan_program
+    tsan_program="$(build_tsan_check | tail -1)"
+    echo "== thread-sanitizer build: $((SECONDS - start)) s"
+
+    start=$SECONDS
+    build_windows ON
+    echo "== Windows build: $((SECONDS - start)) s"
+
+    cmake_configure -DBRAZIER_BUILD_TESTS=ON -DBRAZIER_TSAN_PROGRAM="$tsan_program" \
+                    -DBRAZIER_WINDOWS_BUILD_DIR="$windows_build" > /dev/null
+    ctest --test-dir "$build" --output-on-failure -j "$jobs"
 }
 
 case "${1:-}" in
     demo) demo ;;
+    windows) windows ;;
     test) run_tests ;;
-    tsan) install_packages; tsan_check ;;
-    *) sed -n '2,12p' "$0"; exit 2 ;;
+    tsan) tsan ;;
+    *) sed -n '2,19p' "$0"; exit 2 ;;
 esac

@@ -7,42 +7,8 @@
 # and its "controls" command prints a port's value for each parameter.
 source "$(dirname "$0")/lib.sh"
 
-server="brazier-values-$$"
-export JACK_DEFAULT_SERVER="$server" JACK_NO_AUDIO_RESERVATION=1
-jackd -n "$server" --no-realtime -d dummy -r 48000 -p 512 > "$WORK/jackd.log" 2>&1 &
-jack_pid=$!
-xvfb_pid=""
-stop_services() {
-    kill "$jack_pid" $xvfb_pid 2>/dev/null
-    wait "$jack_pid" $xvfb_pid 2>/dev/null || true
-    cleanup_work
-}
-trap stop_services EXIT
-
-# An X server of our own, not on :0: the framework's windowing falls back to ":0"
-# when DISPLAY is unset, so plug-ins that other programs on this machine load
-# headless would connect to a server there and end with it.
-for display in $(seq 170 199); do
-    [ -e "/tmp/.X$display-lock" ] && continue
-    Xvfb ":$display" -screen 0 640x480x24 -nolisten tcp > "$WORK/xvfb.log" 2>&1 &
-    xvfb_pid=$!
-    for _ in $(seq 1 50); do
-        [ -S "/tmp/.X11-unix/X$display" ] && break
-        kill -0 "$xvfb_pid" 2>/dev/null || break
-        sleep 0.1
-    done
-    [ -S "/tmp/.X11-unix/X$display" ] && kill -0 "$xvfb_pid" 2>/dev/null && break
-    kill "$xvfb_pid" 2>/dev/null; wait "$xvfb_pid" 2>/dev/null || true
-    xvfb_pid=""
-done
-[ -n "$xvfb_pid" ] || { cat "$WORK/xvfb.log" >&2; fail "Xvfb did not start"; }
-export DISPLAY=":$display"
-
-for _ in $(seq 1 50); do
-    jack_lsp > /dev/null 2>&1 && break
-    sleep 0.1
-done
-jack_lsp > /dev/null 2>&1 || { cat "$WORK/jackd.log" >&2; fail "JACK server did not start"; }
+start_jack
+start_display 640x480
 
 # "NAME VALUE" for each patch:Set the plug-in sent, from jalv's dump.
 learned() {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Parameters.h"
 #include "UridMap.h"
+#include "ValueType.h"
 
 #include <lv2/atom/forge.h>
 

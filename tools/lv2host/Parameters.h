@@ -1,6 +1,7 @@
 #pragma once
 
 #include "UridMap.h"
+#include "ValueType.h"
 
 #include <lilv/lilv.h>
 
@@ -8,9 +9,6 @@
 #include <optional>
 #include <string>
 #include <vector>
-
-// The atom type a parameter's value is sent as (its rdfs:range).
-enum class ValueType { floatValue, doubleValue, intValue, longValue, boolValue, stringValue, pathValue, uriValue };
 
 // One property-style parameter the plug-in declares with patch:writable or
 // patch:readable, e.g. a JUCE parameter <pluginURI>:drive.

@@ -11,11 +11,22 @@ namespace
     using File = std::unique_ptr<SNDFILE, FileCloser>;
 
     constexpr sf_count_t chunkFrames = 4096;
+
+    // "NAME.f32": headerless interleaved stereo 32-bit floats in the machine's byte
+    // order, taken as 48 kHz. The Windows test host trades audio in this form.
+    bool isRawStereo (const std::string& path)
+    {
+        return path.size() > 4 && path.compare (path.size() - 4, 4, ".f32") == 0;
+    }
+
+    constexpr int rawFormat = SF_FORMAT_RAW | SF_FORMAT_FLOAT | SF_ENDIAN_CPU;
 }
 
 bool readAudioFile (const std::string& path, AudioData& out, std::string& error)
 {
     SF_INFO info {};
+    if (isRawStereo (path))
+        info = SF_INFO { 0, 48000, 2, rawFormat, 0, 0 };
     File file (sf_open (path.c_str(), SFM_READ, &info));
     if (file == nullptr)
     {
@@ -59,6 +70,15 @@ bool writeFloatWav (const std::string& path, const AudioData& audio, std::string
     info.samplerate = audio.sampleRate;
     info.channels = channels;
     info.format = SF_FORMAT_WAV | SF_FORMAT_FLOAT;
+    if (isRawStereo (path))
+    {
+        if (channels != 2)
+        {
+            error = "'" + path + "': raw .f32 files are stereo";
+            return false;
+        }
+        info.format = rawFormat;
+    }
     File file (sf_open (path.c_str(), SFM_WRITE, &info));
     if (file == nullptr)
     {

@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
-// Audio files through libsndfile: planar float channels at a sample rate.
+// Audio files through libsndfile: planar float channels at a sample rate. A name
+// ending in ".f32" is a headerless file of interleaved stereo 32-bit floats at
+// 48 kHz (what the Windows test host reads and writes); anything else is read by its
+// header and written as WAV.
 struct AudioData
 {
     int sampleRate = 0;
@@ -16,7 +19,7 @@ struct AudioData
 // Returns false and sets `error` when it cannot.
 bool readAudioFile (const std::string& path, AudioData& out, std::string& error);
 
-// Writes a 32-bit float WAV file. Returns false and sets `error` when it cannot.
+// Writes a 32-bit float WAV file (or a raw .f32 one). Returns false and sets `error` when it cannot.
 bool writeFloatWav (const std::string& path, const AudioData& audio, std::string& error);
 
 // `audio` with `channels` channels: a mono source is copied to every channel,

@@ -8,6 +8,8 @@
 //   finite FILE                     every sample finite
 //   near A B TOL FROM               |A - B| <= TOL on every sample from frame FROM on
 //   differ A B TOL FROM TO          max |A - B| > TOL somewhere in frames [FROM, TO)
+//   below A B DB                    the largest |A - B| is at least DB dB below A's peak;
+//                                   prints both in dBFS and the distance between them
 //   k-level FILE FROM [TO]          prints the K-weighted level (ITU-R BS.1770, in LUFS,
 //                                   without gating) of the frames from FROM on (up to
 //                                   TO); the weighting runs from frame 0 either way
@@ -120,6 +122,17 @@ namespace
         return worst;
     }
 
+    double peakOf (const AudioData& audio)
+    {
+        double peak = 0.0;
+        for (const auto& channel : audio.channels)
+            for (float x : channel)
+                peak = std::max (peak, (double) std::abs (x));
+        return peak;
+    }
+
+    double dbfs (double level) { return level > 0.0 ? 20.0 * std::log10 (level) : -999.0; }
+
     // ITU-R BS.1770 K-weighting: a high shelf then a high-pass, designed for the
     // file's rate by the bilinear transform, run in double precision.
     struct Biquad
@@ -187,8 +200,8 @@ namespace
     int usage()
     {
         std::fprintf (stderr, "usage: brazier-wavcheck delayed-equal IN OUT N [FROM] | xcorr-lag IN OUT MAXLAG"
-                              " | finite FILE | near A B TOL FROM | differ A B TOL FROM TO | k-level FILE FROM [TO]"
-                              " | peak FILE FROM TO | digest FILE\n");
+                              " | finite FILE | near A B TOL FROM | differ A B TOL FROM TO | below A B DB"
+                              " | k-level FILE FROM [TO] | peak FILE FROM TO | digest FILE\n");
         return 2;
     }
 }
@@ -269,6 +282,14 @@ int main (int argc, char** argv)
         const double worst = maxDifference (a, b, from, to);
         std::printf ("max-difference %.9g\n", worst);
         return worst > std::atof (argv[4]) ? 0 : 1;
+    }
+    if (command == "below" && argc == 5)
+    {
+        if (! inFile (0, a.frames()))
+            return 1;
+        const double peak = dbfs (peakOf (a)), difference = dbfs (maxDifference (a, b, 0, a.frames()));
+        std::printf ("peak-db %.2f difference-db %.2f below-db %.2f\n", peak, difference, peak - difference);
+        return peak - difference >= std::atof (argv[4]) ? 0 : 1;
     }
     return usage();
 }

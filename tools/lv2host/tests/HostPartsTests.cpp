@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstdio>
 #include <filesystem>
 
 TEST (BlockPlans, RandomLengthsStayWithinOneToMaximumAndEndExactly)
@@ -191,6 +192,24 @@ TEST (AudioFiles, FloatWavRoundTripAndChannelFitting)
 
     EXPECT_FALSE (readAudioFile ((dir / "missing.wav").string(), back, error));
     EXPECT_NE (error.find ("missing.wav"), std::string::npos);
+
+    // ".f32": the Windows test host's headerless interleaved stereo floats, exact both ways.
+    const auto raw = (dir / "x.f32").string();
+    ASSERT_TRUE (writeFloatWav (raw, audio, error)) << error;
+    ASSERT_EQ (std::filesystem::file_size (raw), 8u * sizeof (float));
+    std::vector<float> bytes (8);
+    std::FILE* file = std::fopen (raw.c_str(), "rb");
+    ASSERT_NE (file, nullptr);
+    EXPECT_EQ (std::fread (bytes.data(), sizeof (float), 8, file), 8u);
+    std::fclose (file);
+    EXPECT_EQ (bytes, (std::vector<float> { 0.5f, 1.0f, -1.5f, 2.0f, 1e-9f, 3.0f, 0.0f, 4.0f }));
+    ASSERT_TRUE (readAudioFile (raw, back, error)) << error;
+    EXPECT_EQ (back.sampleRate, 48000);
+    EXPECT_EQ (back.channels, audio.channels);
+    AudioData monoAudio;
+    monoAudio.sampleRate = 48000;
+    monoAudio.channels = { { 0.25f } };
+    EXPECT_FALSE (writeFloatWav ((dir / "mono.f32").string(), monoAudio, error));
     std::filesystem::remove_all (dir);
 
     const std::vector<std::vector<float>> mono { { 1, 2 } }, three { { 1 }, { 2 }, { 3 } };
