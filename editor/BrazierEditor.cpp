@@ -26,8 +26,7 @@ namespace
     // A raw parameter value; a non-finite one reads as 0.
     float finiteRaw (const std::atomic<float>* raw)
     {
-        const float v = raw != nullptr ? raw->load (std::memory_order_relaxed) : 0.0f;
-        return std::isfinite (v) ? v : 0.0f;
+        return raw != nullptr ? publishedValue (*raw) : 0.0f;
     }
 
     const char* const wordDescriptions[3] {

@@ -135,11 +135,6 @@ public:
     // The page's background art ("panel", "pageMedium", "pageWell") over the face.
     void drawPageBackground (juce::Graphics& g, int page, float imageScale);
 
-    // A set drawn into a design rectangle at an opacity (nothing for a null set,
-    // alpha <= 0 or an empty rectangle).
-    void drawLayer (juce::Graphics& g, const kiln::ImageSet* set, juce::Rectangle<float> designRect,
-                    float alpha, float imageScale);
-
     //==============================================================================
     static constexpr int designSize = 560;
     static constexpr int noiseSize = 140;
@@ -230,6 +225,9 @@ private:
     void countArt();
     void fillNoiseImage();
     void decideRepaint (bool animating, float drive);
+
+    // The current page's eye 0 or 1 on screen, from the painter's kept lookups.
+    juce::Rectangle<float> eyeOnScreen (int eye);
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BrazierEditor)
 };

@@ -399,8 +399,8 @@ void BrazierEditor::advanceAnimation (double nowMs)
 // units of 140 design pixels, kept inside the unit circle.
 void BrazierEditor::followPointer (juce::Point<float> pointer, float dt)
 {
-    const auto c0 = designToScreen (designRect (stageName ("eye", currentPage, 0))).getCentre();
-    const auto c1 = designToScreen (designRect (stageName ("eye", currentPage, 1))).getCentre();
+    const auto c0 = eyeOnScreen (0).getCentre();
+    const auto c1 = eyeOnScreen (1).getCentre();
     const auto mid = (c0 + c1) * 0.5f;
 
     // A window with no area has no design scale: the pupils keep their direction
@@ -421,6 +421,11 @@ void BrazierEditor::followPointer (juce::Point<float> pointer, float dt)
     const float a = 1.0f - std::exp (-dt / 0.05f);
     eyeFollowX += (tx - eyeFollowX) * a;
     eyeFollowY += (ty - eyeFollowY) * a;
+}
+
+juce::Rectangle<float> BrazierEditor::eyeOnScreen (int eye)
+{
+    return designToScreen (faceLayers.get (bundle, FaceFamily::eye, currentPage, eye).rect);
 }
 
 // The whole face when anything moves or a painted value passed its threshold,
@@ -450,8 +455,7 @@ void BrazierEditor::decideRepaint (bool animating, float drive)
     }
     else if (eyesMoved)
     {
-        const auto eyes = designToScreen (designRect (stageName ("eye", currentPage, 0)))
-                              .getUnion (designToScreen (designRect (stageName ("eye", currentPage, 1))));
+        const auto eyes = eyeOnScreen (0).getUnion (eyeOnScreen (1));
         lastRepaint = { FaceRepaint::eyes, eyes.expanded (2.0f).getSmallestIntegerContainer() };
         eyesPainted();
     }

@@ -104,14 +104,6 @@ void FacePaint::drawLayer (const kiln::ImageSet* set, juce::Rectangle<float> des
 }
 
 //==============================================================================
-void BrazierEditor::drawLayer (juce::Graphics& g, const kiln::ImageSet* set, juce::Rectangle<float> rect,
-                               float alpha, float imageScale)
-{
-    const auto origin = getDesignArea().getPosition().toFloat();
-    const FacePaint p { *this, g, bundle, faceLayers, currentPage, imageScale, getDesignScale(), origin, 0.0f, 0.0f, 0.0f };
-    p.drawResized (set, rect, alpha);   // any rectangle: no display-sized copy is kept for it
-}
-
 void BrazierEditor::drawPageBackground (juce::Graphics& g, int page, float imageScale)
 {
     const auto set = faceLayers.get (bundle, FaceFamily::background, page).art;
