@@ -8,6 +8,7 @@ HeatLight::HeatLight (BrazierProcessor& processor)
 {
     setInterceptsMouseClicks (false, false);
     setOpaque (false);
+    startTimerHz (30);
 }
 
 HeatLight::~HeatLight()
@@ -19,15 +20,6 @@ void HeatLight::setArt (const kiln::ArtBundle* newBundle)
 {
     bundle = newBundle;
     repaint();
-}
-
-void HeatLight::visibilityChanged()
-{
-    // A hidden lamp (always, in the art face) keeps no timer.
-    if (isVisible())
-        startTimerHz (30);
-    else
-        stopTimer();
 }
 
 void HeatLight::timerCallback()

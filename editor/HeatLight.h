@@ -10,9 +10,9 @@ class BrazierProcessor;
 // with a 30 Hz easing (a 0.35 step toward it per tick) and draws a frame of the
 // "light" filmstrip, or two plain ellipses without that art.
 //
-// Message thread only. The timer runs while the lamp's own visible flag is on
-// (never, in the art face), and a tick does nothing while it is off. It takes no
-// mouse clicks.
+// Message thread only. The timer runs from construction to destruction, but a
+// tick does nothing while the lamp's own visible flag is off (always, in the art
+// face). It takes no mouse clicks.
 class HeatLight : public juce::Component,
                   public juce::Timer
 {
@@ -24,7 +24,6 @@ public:
     void setArt (const kiln::ArtBundle* newBundle);
 
     void paint (juce::Graphics& g) override;
-    void visibilityChanged() override;
 
     // The easing step; public so that tests can step the lamp without a clock.
     void timerCallback() override;
