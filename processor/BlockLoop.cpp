@@ -19,6 +19,25 @@ namespace
     {
         return 1.0f - (float) (remaining - m) / (float) length;
     }
+
+    // Fades the buffer's first channels in over `from` across the first
+    // min (remaining, n) samples of a fade `length` long; returns what remains.
+    int fadeInOver (juce::AudioBuffer<float>& buffer, const juce::AudioBuffer<float>& from,
+                    int ch, int n, int remaining, int length) noexcept
+    {
+        const int k = std::min (remaining, n);
+        for (int c = 0; c < ch; ++c)
+        {
+            float* out = buffer.getWritePointer (c);
+            const float* source = from.getReadPointer (c);
+            for (int m = 0; m < k; ++m)
+            {
+                const float g = fadeGain (remaining, m, length);
+                out[m] = (1.0f - g) * source[m] + g * out[m];
+            }
+        }
+        return remaining - k;
+    }
 }
 
 //==============================================================================
@@ -182,21 +201,7 @@ void BrazierProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     applyBlend (buffer, ch, n);
 
     if (resetFadeRemaining > 0)
-    {
-        const int remaining = resetFadeRemaining;
-        const int k = std::min (remaining, n);
-        for (int c = 0; c < ch; ++c)
-        {
-            float* out = buffer.getWritePointer (c);
-            const float* dry = delayedDry.getReadPointer (c);
-            for (int m = 0; m < k; ++m)
-            {
-                const float g = fadeGain (remaining, m, pageFadeLength);
-                out[m] = (1.0f - g) * dry[m] + g * out[m];
-            }
-        }
-        resetFadeRemaining = remaining - k;
-    }
+        resetFadeRemaining = fadeInOver (buffer, delayedDry, ch, n, resetFadeRemaining, pageFadeLength);
 
     // Safety net: should any state ever turn non-finite, the host still gets
     // silence and the stages start afresh with a fade on the next block.
@@ -246,19 +251,7 @@ void BrazierProcessor::crossfadeFromPreviousStage (juce::AudioBuffer<float>& buf
     juce::AudioBuffer<float> scratch (fadeScratch.getArrayOfWritePointers(), ch, 0, n);
     stages[previousPage].processInChunks (scratch, d, true);
 
-    const int remaining = pageFadeRemaining;
-    const int k = std::min (remaining, n);
-    for (int c = 0; c < ch; ++c)
-    {
-        float* out = buffer.getWritePointer (c);
-        const float* previous = fadeScratch.getReadPointer (c);
-        for (int m = 0; m < k; ++m)
-        {
-            const float g = fadeGain (remaining, m, pageFadeLength);
-            out[m] = (1.0f - g) * previous[m] + g * out[m];
-        }
-    }
-    pageFadeRemaining = remaining - k;
+    pageFadeRemaining = fadeInOver (buffer, fadeScratch, ch, n, pageFadeRemaining, pageFadeLength);
 }
 
 void BrazierProcessor::applyBlend (juce::AudioBuffer<float>& buffer, int ch, int n) noexcept
