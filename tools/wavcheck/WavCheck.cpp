@@ -122,12 +122,13 @@ namespace
         return worst;
     }
 
-    double peakOf (const AudioData& audio)
+    // The largest magnitude in frames [from, to) over all channels.
+    double peakOf (const AudioData& audio, size_t from, size_t to)
     {
         double peak = 0.0;
         for (const auto& channel : audio.channels)
-            for (float x : channel)
-                peak = std::max (peak, (double) std::abs (x));
+            for (size_t i = from; i < to; ++i)
+                peak = std::max (peak, (double) std::abs (channel[i]));
         return peak;
     }
 
@@ -234,11 +235,7 @@ int main (int argc, char** argv)
         const auto from = (size_t) std::atol (argv[3]), to = std::min ((size_t) std::atol (argv[4]), a.frames());
         if (from >= to)
             return usage();
-        float peak = 0.0f;
-        for (const auto& channel : a.channels)
-            for (size_t i = from; i < to; ++i)
-                peak = std::max (peak, std::abs (channel[i]));
-        std::printf ("peak %.3f\n", 20.0 * std::log10 ((double) peak + 1e-30));
+        std::printf ("peak %.3f\n", 20.0 * std::log10 (peakOf (a, from, to) + 1e-30));
         return 0;
     }
 
@@ -287,7 +284,8 @@ int main (int argc, char** argv)
     {
         if (! inFile (0, a.frames()))
             return 1;
-        const double peak = dbfs (peakOf (a)), difference = dbfs (maxDifference (a, b, 0, a.frames()));
+        const double peak = dbfs (peakOf (a, 0, a.frames()));
+        const double difference = dbfs (maxDifference (a, b, 0, a.frames()));
         std::printf ("peak-db %.2f difference-db %.2f below-db %.2f\n", peak, difference, peak - difference);
         return peak - difference >= std::atof (argv[4]) ? 0 : 1;
     }
