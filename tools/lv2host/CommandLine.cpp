@@ -218,6 +218,7 @@ Input (default: --signal silence):
   --signal SHAPE            sine:FREQ[:DBFS] (peak, default -6)
                             noise[:DBFS] | pink[:DBFS] (RMS, default -20)
                             impulse[:DBFS] (frame 0, default 0) | silence
+                            dc[:DBFS] (a constant, default 0)
                             pluck[:DBFS] (strummed Karplus-Strong chords, peak, default -6)
   --seconds S               length of a generated signal (default 2; pluck 4)
   --seed N                  seed of noise, pink and pluck (default 1)

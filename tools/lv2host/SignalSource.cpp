@@ -32,7 +32,8 @@ namespace
         if (parts.size() <= index)
             return fallback;
         const auto value = parseDouble (parts[index]);
-        if (! value || ! std::isfinite (*value) || *value > 40.0)
+        // Up to +120 dBFS: absurd levels are part of what a plug-in must survive.
+        if (! value || ! std::isfinite (*value) || *value > 120.0)
             throw std::invalid_argument ("bad level in dBFS: '" + parts[index] + "'");
         return *value;
     }
@@ -227,6 +228,12 @@ SignalShape parseSignalShape (const std::string& text)
         shape.kind = SignalShape::Kind::impulse;
         shape.levelDb = parseLevel (parts, 1, 0.0);
     }
+    else if (name == "dc")
+    {
+        expectAtMost (2);
+        shape.kind = SignalShape::Kind::dc;
+        shape.levelDb = parseLevel (parts, 1, 0.0);
+    }
     else if (name == "silence")
     {
         expectAtMost (1);
@@ -240,7 +247,7 @@ SignalShape parseSignalShape (const std::string& text)
     }
     else
     {
-        throw std::invalid_argument ("unknown signal '" + text + "' (sine, noise, pink, impulse, silence, pluck)");
+        throw std::invalid_argument ("unknown signal '" + text + "' (sine, noise, pink, impulse, dc, silence, pluck)");
     }
     return shape;
 }
@@ -282,6 +289,11 @@ std::vector<std::vector<float>> generateSignal (const SignalShape& shape, int ch
         case SignalShape::Kind::impulse:
             for (auto& c : out)
                 c[0] = (float) gain;
+            break;
+
+        case SignalShape::Kind::dc:
+            for (auto& c : out)
+                std::fill (c.begin(), c.end(), (float) gain);
             break;
 
         case SignalShape::Kind::silence:

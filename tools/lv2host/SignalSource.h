@@ -8,11 +8,11 @@
 // Generated test signals. Every signal is a pure function of its shape, channel
 // count, rate, length and seed, so a render can be repeated exactly.
 //
-// Levels: a sine's and an impulse's level is its peak; noise and pink noise are
+// Levels: a sine's, an impulse's and a constant (dc) signal's level is its peak; noise and pink noise are
 // scaled to the exact RMS level over the whole signal; pluck's level is its peak.
 struct SignalShape
 {
-    enum class Kind { sine, noise, pink, impulse, silence, pluck };
+    enum class Kind { sine, noise, pink, impulse, dc, silence, pluck };
 
     Kind kind = Kind::silence;
     double frequency = 0.0;  // sine only
@@ -23,7 +23,7 @@ struct SignalShape
 };
 
 // Parses "sine:FREQ[:DBFS]", "noise[:DBFS]", "pink[:DBFS]", "impulse[:DBFS]",
-// "silence" or "pluck[:DBFS]". Throws std::invalid_argument with a message.
+// "dc[:DBFS]", "silence" or "pluck[:DBFS]" (levels up to +120 dBFS). Throws std::invalid_argument with a message.
 SignalShape parseSignalShape (const std::string& text);
 
 // One vector per channel, each `frames` long. Noise channels are independent;

@@ -15,6 +15,17 @@
 //                                   TO); the weighting runs from frame 0 either way
 //   peak FILE FROM TO               prints the largest magnitude in frames [FROM, TO)
 //                                   over all channels, in dBFS
+//   excess TEST REF FROM TO [REFFROM]
+//                                   prints the largest level of TEST above REF, in dB,
+//                                   over 10 ms windows (stepped by 2.5 ms, all channels
+//                                   together) in TEST's frames [FROM, TO) against REF's
+//                                   from REFFROM (default FROM) on, where it lies and
+//                                   TEST's peak there in dBFS; windows where REF is
+//                                   below -60 dBFS (a gap in the music) are left out.
+//                                   The files may differ in length, not in channels
+//   join OUT IN...                  writes the INs one after the other into OUT (32-bit
+//                                   float WAV, levels beyond full scale kept); the INs
+//                                   must agree in rate and channels
 //   digest FILE                     prints the rate, the shape and a 64-bit FNV-1a hash
 //                                   of every sample's bit pattern (channel by channel):
 //                                   equal digests mean bit-identical audio, whatever
@@ -179,6 +190,82 @@ namespace
         return -0.691 + 10.0 * std::log10 (power + 1e-30);
     }
 
+    // The largest ratio of TEST's power to REF's over short windows in [from, to):
+    // how far a transient rises above what the same input gives in steady play.
+    int levelExcess (const AudioData& test, const AudioData& ref, size_t from, size_t to, size_t refFrom)
+    {
+        if (test.channels.size() != ref.channels.size() || from >= to || to > test.frames()
+            || refFrom + (to - from) > ref.frames())
+        {
+            std::fprintf (stderr, "the frames to compare are not in both files (%zu and %zu frames, %zu and %zu channels)\n",
+                          test.frames(), ref.frames(), test.channels.size(), ref.channels.size());
+            return 1;
+        }
+        const auto window = (size_t) std::max (1, test.sampleRate / 100);
+        const auto hop = std::max<size_t> (1, window / 4);
+        const double silentPower = std::pow (10.0, -60.0 / 10.0);
+        double worst = -999.0, worstPeak = -999.0;
+        size_t worstAt = from;
+        for (size_t start = from; start + window <= to; start += hop)
+        {
+            double testPower = 0.0, refPower = 0.0;
+            for (size_t c = 0; c < test.channels.size(); ++c)
+            {
+                for (size_t i = start; i < start + window; ++i)
+                {
+                    const size_t j = i - from + refFrom;
+                    testPower += (double) test.channels[c][i] * test.channels[c][i];
+                    refPower += (double) ref.channels[c][j] * ref.channels[c][j];
+                }
+            }
+            const auto count = (double) (window * test.channels.size());
+            if (refPower / count < silentPower)
+                continue;
+            const double excess = 10.0 * std::log10 ((testPower + 1e-30) / refPower);
+            if (excess > worst)
+            {
+                worst = excess;
+                worstAt = start;
+                worstPeak = dbfs (peakOf (test, start, start + window));
+            }
+        }
+        if (worst <= -999.0)
+        {
+            std::fprintf (stderr, "no sounding window in frames %zu to %zu\n", from, to);
+            return 1;
+        }
+        std::printf ("excess-db %.2f at %zu peak-db %.2f\n", worst, worstAt, worstPeak);
+        return 0;
+    }
+
+    int joinFiles (const char* outPath, int count, char** inPaths)
+    {
+        AudioData joined;
+        for (int f = 0; f < count; ++f)
+        {
+            AudioData part;
+            if (! readWav (inPaths[f], part))
+                return 2;
+            if (f == 0)
+            {
+                joined.sampleRate = part.sampleRate;
+                joined.channels.resize (part.channels.size());
+            }
+            else if (part.sampleRate != joined.sampleRate || part.channels.size() != joined.channels.size())
+            {
+                std::fprintf (stderr, "%s differs in rate or channels from %s\n", inPaths[f], inPaths[0]);
+                return 2;
+            }
+            for (size_t c = 0; c < part.channels.size(); ++c)
+                joined.channels[c].insert (joined.channels[c].end(), part.channels[c].begin(), part.channels[c].end());
+        }
+        std::string error;
+        if (writeFloatWav (outPath, joined, error))
+            return 0;
+        std::fprintf (stderr, "%s\n", error.c_str());
+        return 2;
+    }
+
     std::uint64_t sampleDigest (const AudioData& audio)
     {
         std::uint64_t hash = 0xcbf29ce484222325ull;
@@ -202,7 +289,8 @@ namespace
     {
         std::fprintf (stderr, "usage: brazier-wavcheck delayed-equal IN OUT N [FROM] | xcorr-lag IN OUT MAXLAG"
                               " | finite FILE | near A B TOL FROM | differ A B TOL FROM TO | below A B DB"
-                              " | k-level FILE FROM [TO] | peak FILE FROM TO | digest FILE\n");
+                              " | k-level FILE FROM [TO] | peak FILE FROM TO | excess TEST REF FROM TO [REFFROM]"
+                              " | join OUT IN... | digest FILE\n");
         return 2;
     }
 }
@@ -212,6 +300,8 @@ int main (int argc, char** argv)
     if (argc < 3)
         return usage();
     const std::string command = argv[1];
+    if (command == "join")
+        return argc >= 4 ? joinFiles (argv[2], argc - 3, argv + 3) : usage();
 
     AudioData a, b;
     if (! readWav (argv[2], a))
@@ -241,6 +331,11 @@ int main (int argc, char** argv)
 
     if (argc < 5 || ! readWav (argv[3], b))
         return usage();
+    if (command == "excess" && (argc == 6 || argc == 7))
+    {
+        const auto from = (size_t) std::atol (argv[4]), to = (size_t) std::atol (argv[5]);
+        return levelExcess (a, b, from, to, argc == 7 ? (size_t) std::atol (argv[6]) : from);
+    }
     if (! sameShape (a, b))
         return 1;
 

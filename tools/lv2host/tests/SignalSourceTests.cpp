@@ -27,12 +27,18 @@ TEST (SignalShapes, ParseNamesFrequenciesAndLevels)
     EXPECT_EQ (parseSignalShape ("pluck").kind, SignalShape::Kind::pluck);
     EXPECT_DOUBLE_EQ (parseSignalShape ("pluck").defaultSeconds(), 4.0);
     EXPECT_DOUBLE_EQ (parseSignalShape ("silence").defaultSeconds(), 2.0);
+    EXPECT_EQ (parseSignalShape ("dc").kind, SignalShape::Kind::dc);
+    EXPECT_DOUBLE_EQ (parseSignalShape ("dc").levelDb, 0.0);
+    // Absurd levels are allowed: a plug-in must survive them.
+    EXPECT_DOUBLE_EQ (parseSignalShape ("noise:60").levelDb, 60.0);
+    EXPECT_DOUBLE_EQ (parseSignalShape ("dc:120").levelDb, 120.0);
 }
 
 TEST (SignalShapes, RejectMalformedText)
 {
     for (const char* bad : { "sine", "sine:", "sine:abc", "sine:-5", "sine:440:loud", "noise:1:2", "silence:3",
-                             "square:100", "", "pink:-20dB" })
+                             "square:100", "", "pink:-20dB",
+                             "dc:1:2", "noise:121", "dc:inf" })
         EXPECT_THROW (parseSignalShape (bad), std::invalid_argument) << bad;
 }
 
@@ -60,6 +66,12 @@ TEST (GeneratedSignals, HaveTheRequestedLevels)
                -std::numeric_limits<double>::infinity());
 
     EXPECT_EQ (measureLevel (make ("silence")[1]).peakDb, -std::numeric_limits<double>::infinity());
+
+    for (const auto& channel : make ("dc:20", 2, 100))
+        for (float x : channel)
+            EXPECT_FLOAT_EQ (x, 10.0f);
+    const auto loud = make ("noise:60");
+    EXPECT_NEAR (measureLevel (loud[0]).rmsDb, 60.0, 0.1);
 }
 
 TEST (GeneratedSignals, AreReproducibleFromTheSeedAlone)
