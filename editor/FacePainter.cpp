@@ -7,6 +7,7 @@
 // from a copy resampled once to the display (FaceLayers), placed the same way.
 
 #include "editor/FacePaint.h"
+#include "editor/TransformerShake.h"
 
 #include <cmath>
 
@@ -173,9 +174,9 @@ void BrazierEditor::paintFace (juce::Graphics& g)
 
     // 7. Transformer shake, part one: the patch behind it and the cable, pinned at
     // its far end while its root follows the transformer.
-    const float shake = std::sqrt (d) * 2.5f * d * env;
+    const float shake = std::sqrt (d) * transformerShake::across * d * env;
     const float shakeX = p.w (11.3f, 41.0f) * shake;
-    const float shakeY = p.w (5.9f, 37.0f) * 0.5f * shake;
+    const float shakeY = p.w (5.9f, 37.0f) * transformerShake::upAndDownShare * shake;
     const bool shaking = shake > 0.05f;
     if (shaking)
     {

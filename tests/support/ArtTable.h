@@ -23,4 +23,9 @@ namespace art_testing
 
     // A PNG of the table decoded, or an invalid image when the id is not there.
     juce::Image decode (const juce::String& id);
+
+    // Whether a colour lies within 16 per channel of the range of the four pixels of a
+    // page picture round a point of it (in the page's pixels): a patch's pixel grid is
+    // offset from its page's, so its pixels fall between the page's.
+    bool showsPageAt (juce::Colour c, const juce::Image& page, juce::Point<float> at);
 }

@@ -1,7 +1,7 @@
 // The images of the art table checked against the layout document: every stem at three
-// densities, each image its layout rectangle times its density, the mouth frames, the
-// sprites, the patches registering with their pages, and the glows kept out of the
-// transformer's patch.
+// densities, each image its layout rectangle times its density, the mouth frames and the
+// sprites. The patches are checked against their pages in DripPatchTest.cpp and
+// TransformerPatchTest.cpp.
 
 #include "support/ArtTable.h"
 
@@ -56,11 +56,9 @@ namespace
         {
             const juce::String s (page);
 
-            for (auto* family : { "cable", "coalsA", "coalsB", "coalsC", "cone", "glistenA", "glistenB", "glistenC",
+            for (auto* family : { "behind", "cable", "coalsA", "coalsB", "coalsC", "cone", "glistenA", "glistenB", "glistenC",
                                   "indicator", "transformer", "valveDim", "valveHot" })
                 add (family + s);
-
-            add ("behind" + s, {}, true);
 
             for (int k = 0; k < 2; ++k)
             {
@@ -117,7 +115,7 @@ TEST (ArtImages, EveryStemAtThreeDensitiesSizedByItsLayoutRectangle)
             EXPECT_EQ (image.width, (int) std::lround (area.getWidth() * (float) scale));
             EXPECT_EQ (image.height, (int) std::lround (area.getHeight() * (float) scale));
 
-            // Page pictures and the transformer's patch are opaque RGB; everything else carries alpha.
+            // Page pictures are opaque RGB; everything else carries alpha.
             EXPECT_EQ (image.colourType, stem.opaque ? 2 : 6);
         }
     }
@@ -203,87 +201,4 @@ TEST (ArtImages, SpritesHaveTransparentCornersAndOpaqueMiddles)
 
         EXPECT_EQ (image.getPixelAt (image.getWidth() / 2, image.getHeight() / 2).getAlpha(), 255);
     }
-}
-
-TEST (ArtImages, PatchesRegisterWithTheirPageBackground)
-{
-    // A patch is the page background cut out without the moving part: away from that
-    // part it shows the very pixels of the page at the same face position.
-    // Each probe is a face point inside the patch but clear of the part it leaves out.
-    struct Probe { const char* patch; const char* page; float x, y; };
-    const Probe probes[] = {
-        { "behindRare", "panel", 352.0f, 224.0f },
-        { "behindMedium", "pageMedium", 500.0f, 60.0f },
-        { "behindWell", "pageWell", 345.0f, 24.0f },
-    };   // the drip patches register in DripPatchTest.cpp
-
-    for (const auto& probe : probes)
-        for (int scale = 1; scale <= 3; ++scale)
-        {
-            SCOPED_TRACE (juce::String (probe.patch) + " @" + juce::String (scale) + "x");
-            const auto patch = decode (probe.patch + juce::String (scale) + "x_png");
-            const auto page = decode (probe.page + juce::String (scale) + "x_png");
-            ASSERT_TRUE (patch.isValid() && page.isValid());
-
-            const auto area = rect (probe.patch);
-            const juce::Point<float> face (probe.x, probe.y);
-            const auto inPatch = juce::Point<float> ((face.x - area.getX()) * (float) patch.getWidth() / area.getWidth(),
-                                                     (face.y - area.getY()) * (float) patch.getHeight() / area.getHeight());
-            const auto a = patch.getPixelAt ((int) inPatch.x, (int) inPatch.y);
-            const auto b = page.getPixelAt ((int) (face.x * (float) scale), (int) (face.y * (float) scale));
-
-            EXPECT_NEAR (a.getRed(), b.getRed(), 16);
-            EXPECT_NEAR (a.getGreen(), b.getGreen(), 16);
-            EXPECT_NEAR (a.getBlue(), b.getBlue(), 16);
-        }
-}
-
-TEST (ArtImages, GlowsUnderTheTransformerPatchAreClearInsideIt)
-{
-    // While the transformer shakes, the painter lays the opaque "behind" patch over the
-    // glows drawn before it (warm glow, coals, glisten, indicator). Any glow inside the
-    // patch's rectangle would be cut off there with a hard edge, so each of these layers
-    // must be fully transparent wherever a pixel lies wholly inside that rectangle.
-    for (auto* page : pages)
-    {
-        const juce::String s (page);
-        const auto patch = rect ("behind" + s);
-        juce::StringArray glows { "coalsA" + s, "coalsB" + s, "coalsC" + s,
-                                  "glistenA" + s, "glistenB" + s, "glistenC" + s, "indicator" + s };
-
-        if (s == "Rare")
-            glows.add ("warmRare");
-
-        for (const auto& glow : glows)
-        {
-            const auto area = rect (glow);
-
-            for (int scale = 1; scale <= 3; ++scale)
-            {
-                SCOPED_TRACE (glow + " @" + juce::String (scale) + "x");
-                const auto image = decode (glow + juce::String (scale) + "x_png");
-                ASSERT_TRUE (image.isValid());
-
-                const auto toImageX = (float) image.getWidth() / area.getWidth();
-                const auto toImageY = (float) image.getHeight() / area.getHeight();
-                const auto x0 = juce::jmax (0, (int) std::ceil ((patch.getX() - area.getX()) * toImageX));
-                const auto y0 = juce::jmax (0, (int) std::ceil ((patch.getY() - area.getY()) * toImageY));
-                const auto x1 = juce::jmin (image.getWidth(), (int) std::floor ((patch.getRight() - area.getX()) * toImageX));
-                const auto y1 = juce::jmin (image.getHeight(), (int) std::floor ((patch.getBottom() - area.getY()) * toImageY));
-
-                int lit = 0;
-                const juce::Image::BitmapData pixels (image, juce::Image::BitmapData::readOnly);
-
-                for (int y = y0; y < y1; ++y)
-                    for (int x = x0; x < x1; ++x)
-                        if (pixels.getPixelColour (x, y).getAlpha() != 0)
-                            ++lit;
-
-                EXPECT_EQ (lit, 0);
-            }
-        }
-    }
-
-    // The warm glow's rectangle reaches into the patch's, so the check above has pixels to see.
-    EXPECT_TRUE (rect ("warmRare").intersects (rect ("behindRare")));
 }

@@ -20,27 +20,6 @@ namespace
 
     int brightness (juce::Colour c) { return c.getRed() + c.getGreen() + c.getBlue(); }
 
-    // Whether a colour lies within 16 per channel of the range of the four page pixels
-    // round a point (page pixels; the patch's pixel grid is offset from the page's).
-    bool showsPageAt (juce::Colour c, const juce::Image& page, juce::Point<float> at)
-    {
-        const auto x = (int) std::floor (at.x - 0.5f), y = (int) std::floor (at.y - 0.5f);
-        const auto channel = [] (juce::Colour p, int i) { return i == 0 ? p.getRed() : i == 1 ? p.getGreen() : p.getBlue(); };
-
-        for (int i = 0; i < 3; ++i)
-        {
-            int low = 255, high = 0;
-            for (auto p : { page.getPixelAt (x, y), page.getPixelAt (x + 1, y), page.getPixelAt (x, y + 1), page.getPixelAt (x + 1, y + 1) })
-            {
-                low = juce::jmin (low, (int) channel (p, i));
-                high = juce::jmax (high, (int) channel (p, i));
-            }
-            if (channel (c, i) < low - 16 || channel (c, i) > high + 16)
-                return false;
-        }
-        return true;
-    }
-
     // Whether the drip image paints anything within a pixel of a face point.
     bool dripPaintsNear (const juce::Image& drip, juce::Rectangle<float> area, juce::Point<float> face)
     {

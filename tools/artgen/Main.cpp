@@ -13,6 +13,8 @@
 #include "LayerMasks.h"
 #include "Scene.h"
 
+#include "editor/TransformerShake.h"
+
 #include <atomic>
 #include <cmath>
 #include <cstdio>
@@ -25,8 +27,8 @@ namespace
 using artgen::KnobSweep;
 using artgen::Layout;
 using artgen::Scene;
-using artgen::keepClearOf;
 using artgen::keepOnlyNear;
+using artgen::keepOnlyNearPaint;
 using artgen::pageNames;
 
 // The opaque page pictures, in page order.
@@ -40,8 +42,9 @@ struct Stem
     bool opaque = false;
     std::function<void (juce::Graphics&)> paint;
     juce::Image preview;                    // the 1x image, kept for the review sheet
-    juce::Rectangle<float> clearOf;         // glow fades out toward this area (see keepClearOf)
     juce::Path keptTo;                      // when set, clear everywhere but round this area (see keepOnlyNear)
+    std::function<void (juce::Graphics&)> keptToPaint;   // when set, clear everywhere but near what it paints
+    float keptToReach = 0.0f;                            // (see keepOnlyNearPaint)
 };
 
 std::vector<Stem> makeStems (const Layout& layout, const Scene& scene)
@@ -52,7 +55,7 @@ std::vector<Stem> makeStems (const Layout& layout, const Scene& scene)
     const auto add = [&stems, &layout] (const juce::String& name, bool opaque, std::function<void (juce::Graphics&)> paint,
                                         const juce::String& placedBy = {}, const juce::String& folder = "art")
     {
-        stems.push_back ({ name, folder, layout.rect (placedBy.isEmpty() ? name : placedBy), opaque, std::move (paint), {}, {}, {} });
+        stems.push_back ({ name, folder, layout.rect (placedBy.isEmpty() ? name : placedBy), opaque, std::move (paint), {}, {}, {}, 0.0f });
     };
 
     const auto& s = scene;
@@ -63,21 +66,22 @@ std::vector<Stem> makeStems (const Layout& layout, const Scene& scene)
 
         add (pageArt[page], true, [&s, page] (juce::Graphics& g) { s.paintBackground (g, page); }, "content");
 
-        // The painter lays the opaque "behind" patch over these glows whenever the transformer
-        // shakes, so they keep out of its area rather than be cut off at its edge.
-        const auto behind = layout.rect ("behind" + word);
-
         for (int j = 0; j < 3; ++j)
         {
             const juce::String letter = juce::String::charToString ((juce::juce_wchar) ('A' + j));
             add ("coals" + letter + word, false, [&s, page, j] (juce::Graphics& g) { s.paintCoals (g, page, j); });
-            stems.back().clearOf = behind;
             add ("glisten" + letter + word, false, [&s, page, j] (juce::Graphics& g) { s.paintGlisten (g, page, j); });
-            stems.back().clearOf = behind;
         }
 
         add ("indicator" + word, false, [&s, page] (juce::Graphics& g) { s.paintIndicatorLit (g, page); });
-        add ("behind" + word, true, [&s, page] (juce::Graphics& g) { s.paintBackground (g, page, false); });
+
+        // The patch hides the resting transformer, valve and cable from under the shaking
+        // ones. It is drawn over the glows, so it is the bare page only where those parts
+        // paint, widened by the furthest the shake moves them, and clear elsewhere: a
+        // whole rectangle of it would cut an unlit box into the lit bowl.
+        add ("behind" + word, false, [&s, page] (juce::Graphics& g) { s.paintBackground (g, page, false); });
+        stems.back().keptToPaint = [&s, page] (juce::Graphics& g) { s.paintMovingAmp (g, page); };
+        stems.back().keptToReach = transformerShake::largestOffset();
         add ("transformer" + word, false, [&s, page] (juce::Graphics& g) { s.paintTransformer (g, page); });
         add ("cable" + word, false, [&s, page] (juce::Graphics& g) { s.paintCable (g, page); });
         add ("valveDim" + word, false, [&s, page] (juce::Graphics& g) { s.paintValveDim (g, page); });
@@ -111,10 +115,7 @@ std::vector<Stem> makeStems (const Layout& layout, const Scene& scene)
             add ("smoke" + word + juce::String (k), false, [&s, page, k] (juce::Graphics& g) { s.paintSmoke (g, page, k); });
     }
 
-    // The warm glow is drawn under Rare's "behind" patch too, so it keeps out of it like
-    // the coals and glisten.
     add ("warmRare", false, [&s] (juce::Graphics& g) { s.paintWarm (g); });
-    stems.back().clearOf = layout.rect ("behindRare");
 
     for (int k = 0; k < Scene::mouthFrames; ++k)
         add ("mouthWarm" + juce::String (k), false, [&s, k] (juce::Graphics& g) { s.paintMouthWarm (g, k); }, "mouthRare");
@@ -151,11 +152,11 @@ juce::Image render (const Stem& stem, int scale)
                         .scaled ((float) width / stem.area.getWidth(), (float) height / stem.area.getHeight()));
     stem.paint (g);
 
-    if (! stem.clearOf.isEmpty())
-        keepClearOf (image, stem.area, stem.clearOf);
-
     if (! stem.keptTo.isEmpty())
         keepOnlyNear (image, stem.area, stem.keptTo);
+
+    if (stem.keptToPaint)
+        keepOnlyNearPaint (image, stem.area, stem.keptToReach, stem.keptToPaint);
 
     return image;
 }

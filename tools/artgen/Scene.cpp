@@ -161,10 +161,13 @@ void Scene::paintBackground (juce::Graphics& g, int page, bool withAmp, int skip
         paintFlap (g, page, k);
 
     if (withAmp)
-    {
-        paintCable (g, page);
-        paintTransformer (g, page);
-    }
+        paintMovingAmp (g, page);
+}
+
+void Scene::paintMovingAmp (juce::Graphics& g, int page) const
+{
+    paintCable (g, page);
+    paintTransformer (g, page);
 }
 
 } // namespace artgen

@@ -36,6 +36,9 @@ public:
     void paintIndicatorLit (juce::Graphics& g, int page) const;
     void paintTransformer (juce::Graphics& g, int page) const;
     void paintCable (juce::Graphics& g, int page) const;
+    // What moves when the transformer shakes, as the page picture has it at rest: the
+    // cable and the transformer with its cold valve (what withAmp false leaves out).
+    void paintMovingAmp (juce::Graphics& g, int page) const;
     void paintValveHot (juce::Graphics& g, int page) const;
     void paintValveDim (juce::Graphics& g, int page) const;
     void paintMouth (juce::Graphics& g, int page, int frame) const;
