@@ -15,8 +15,8 @@ source "$(dirname "$0")/face.sh"
 # its atoms when its last client leaves, so each run starts from the bare state.
 CASES=(
     "bare server|"
-    # A program that knew KDE's window-type override but not the EWMH window type
-    # has been there: the framework then writes that override.
+    # Another client has made KDE's window-type override atom, but not the EWMH
+    # window type's: the framework then writes that override for the face's window.
     "KDE override atom only|_KDE_NET_WM_WINDOW_TYPE_OVERRIDE"
 )
 
