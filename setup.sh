@@ -32,7 +32,7 @@ packages=(
     lv2-dev lilv-utils liblilv-dev sordi libsndfile1-dev
     libgtest-dev libbenchmark-dev
     jalv jackd2 sox fonts-dejavu-core
-    xvfb xdotool x11-utils imagemagick
+    xvfb xdotool x11-utils imagemagick libx11-dev
     # the Windows build and its checks under wine
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev
     dpkg-dev wine wine64

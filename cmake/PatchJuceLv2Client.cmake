@@ -27,17 +27,7 @@
 
 set (BRAZIER_JUCE_LV2_CLIENT_DIR "${CMAKE_BINARY_DIR}/patched-juce")
 
-function (brazier_patch_text content_var description old new)
-    string (FIND "${${content_var}}" "${old}" first)
-    string (FIND "${${content_var}}" "${old}" last REVERSE)
-    if (first EQUAL -1 OR NOT first EQUAL last)
-        message (FATAL_ERROR "Patching JUCE's LV2 client failed (${description}): "
-                             "the expected framework source was not found exactly once. "
-                             "Check the edit against the installed JUCE version.")
-    endif()
-    string (REPLACE "${old}" "${new}" patched "${${content_var}}")
-    set (${content_var} "${patched}" PARENT_SCOPE)
-endfunction()
+include (BrazierPatchText)
 
 function (brazier_use_patched_lv2_client shared_code_target)
     get_target_property (module_path juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
@@ -161,11 +151,7 @@ function (brazier_use_patched_lv2_client shared_code_target)
 #include <processor/HostValueReports.h> // Brazier: answers and reports to the host
 #include <processor/StateSafety.h>      // Brazier: isUsableStateString")
 
-    file (MAKE_DIRECTORY "${BRAZIER_JUCE_LV2_CLIENT_DIR}")
-    # Write through a copy-if-different so an unchanged configure rebuilds nothing.
-    file (WRITE "${BRAZIER_JUCE_LV2_CLIENT_DIR}/BrazierLV2Client.cpp.new" "${client}")
-    configure_file ("${BRAZIER_JUCE_LV2_CLIENT_DIR}/BrazierLV2Client.cpp.new"
-                    "${BRAZIER_JUCE_LV2_CLIENT_DIR}/BrazierLV2Client.cpp" COPYONLY)
+    brazier_write_patched_source ("${BRAZIER_JUCE_LV2_CLIENT_DIR}/BrazierLV2Client.cpp" "${client}")
 
     # Swap the framework's LV2 translation unit for the patched copy.
     get_target_property (sources juce_audio_plugin_client_LV2 INTERFACE_SOURCES)

@@ -1,0 +1,24 @@
+# Checked text edits of framework sources, for the patched build-time copies the
+# Patch*.cmake files make. Nothing of the framework is kept in the repository.
+
+# Replaces `old` by `new` in the variable named by content_var. The configure step
+# fails unless `old` is found exactly once, so a changed framework cannot silently
+# drop an edit.
+function (brazier_patch_text content_var description old new)
+    string (FIND "${${content_var}}" "${old}" first)
+    string (FIND "${${content_var}}" "${old}" last REVERSE)
+    if (first EQUAL -1 OR NOT first EQUAL last)
+        message (FATAL_ERROR "Patching JUCE failed (${description}): "
+                             "the expected framework source was not found exactly once. "
+                             "Check the edit against the installed JUCE version.")
+    endif()
+    string (REPLACE "${old}" "${new}" patched "${${content_var}}")
+    set (${content_var} "${patched}" PARENT_SCOPE)
+endfunction()
+
+# Writes a patched source through a copy-if-different, so that an unchanged
+# configure step rebuilds nothing.
+function (brazier_write_patched_source path content)
+    file (WRITE "${path}.new" "${content}")
+    configure_file ("${path}.new" "${path}" COPYONLY)
+endfunction()
