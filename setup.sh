@@ -1,21 +1,21 @@
 #!/usr/bin/env bash
 # Set-up and everyday commands for a Debian 12 machine.
 #
-#   ./setup.sh demo   install the packages, build the Release bundle and our host, install
-#                     the bundle into ~/.lv2 and render the demo through each page at
-#                     Drive 0, 50, 100 %
-#   ./setup.sh windows  install the packages and cross-build the 64-bit Windows bundle
-#                     into out/windows/Brazier.lv2 (Release)
-#   ./setup.sh test   install the packages; build everything, the thread-sanitizer build
+#   ./setup.sh demo   install the build packages, build the Release bundle and our host,
+#                     install the bundle into ~/.lv2 and render the demo through each page
+#                     at Drive 0, 50, 100 %
+#   ./setup.sh windows  install the build packages and mingw-w64 and wine, and cross-build
+#                     the 64-bit Windows bundle into out/windows/Brazier.lv2 (Release)
+#   ./setup.sh test   install every package; build everything, the thread-sanitizer build
 #                     of the editor thread check and the Windows bundle; then run every
 #                     test in one ctest run (the Windows checks under wine)
 #   ./setup.sh tsan   build the editor thread check with the thread sanitizer (in
 #                     ./build-tsan) and run it
 #
-# Packages are installed with apt-get (through sudo when not root). The builds live
-# in ./build, ./build-tsan and ./build-windows; BRAZIER_JOBS overrides the number of parallel jobs.
-# The Windows build's libpng and libjpeg are built once per Debian source version and
-# kept in ~/.cache/brazier (BRAZIER_CACHE_DIR overrides it).
+# Each command installs only the packages it needs, with apt-get (through sudo when not
+# root). The builds live in ./build, ./build-tsan and ./build-windows; BRAZIER_JOBS
+# overrides the number of parallel jobs. The Windows build's libpng and libjpeg are built
+# once per Debian source version and kept in ~/.cache/brazier (BRAZIER_CACHE_DIR overrides it).
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -26,21 +26,34 @@ cache="${BRAZIER_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/brazier}"
 jobs="${BRAZIER_JOBS:-$(nproc)}"
 uri="https://tinwhistle.example/lv2/brazier"
 
-packages=(
+# Packages by what needs them. Every command builds the Linux bundle and our host
+# (the Windows build runs the Linux build's art generator): the compilers, the
+# framework, the LV2 headers, lilv and libsndfile for the host, and the face's font.
+build_packages=(
     build-essential cmake pkg-config
     juce-modules-source
-    lv2-dev lilv-utils liblilv-dev sordi libsndfile1-dev
+    lv2-dev liblilv-dev libsndfile1-dev
+    fonts-dejavu-core
+)
+# The tests: lilv's tools and the description's validator, GoogleTest and Google
+# Benchmark, jalv on a JACK dummy server, sox, and screenshots on a virtual display.
+test_packages=(
+    lilv-utils sordi
     libgtest-dev libbenchmark-dev
-    jalv jackd2 sox fonts-dejavu-core
+    jalv jackd2 sox
     xvfb xdotool x11-utils imagemagick libx11-dev
-    # the Windows build and its checks under wine
+)
+# The Windows build: mingw-w64, Debian's sources of the image libraries (dpkg-dev),
+# and wine, which runs the framework's description helper and the checks.
+windows_packages=(
     g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix mingw-w64-x86-64-dev libz-mingw-w64-dev
     dpkg-dev wine wine64
 )
 
+# install_packages PACKAGE...: those not yet installed.
 install_packages() {
     local missing=()
-    for p in "${packages[@]}"; do
+    for p in "$@"; do
         dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
@@ -53,13 +66,18 @@ install_packages() {
 }
 
 cmake_configure() { cmake -S "$here" -B "$build" -DCMAKE_BUILD_TYPE=Release "$@"; }
+# The demo and the Windows build need none of the test packages: a new build tree is
+# configured without the tests, one that has them (./setup.sh test) keeps them.
+configure_for_bundle() {
+    if [ -f "$build/CMakeCache.txt" ]; then cmake_configure; else cmake_configure -DBRAZIER_BUILD_TESTS=OFF; fi
+}
 cmake_build() { cmake --build "$build" -j "$jobs" "$@"; }
 
 bundle_dir() { echo "$build/Brazier_artefacts/Release/LV2/Brazier.lv2"; }
 
 demo() {
-    install_packages
-    cmake_configure
+    install_packages "${build_packages[@]}"
+    configure_for_bundle
     cmake_build --target Brazier_LV2 brazier-host
     mkdir -p "$HOME/.lv2"
     rm -rf "$HOME/.lv2/Brazier.lv2"
@@ -103,8 +121,8 @@ build_windows() {
 }
 
 windows() {
-    install_packages
-    cmake_configure
+    install_packages "${build_packages[@]}" "${windows_packages[@]}"
+    configure_for_bundle
     build_windows OFF
 }
 
@@ -119,14 +137,14 @@ build_tsan_check() {
 }
 
 tsan() {
-    install_packages
+    install_packages "${build_packages[@]}"
     TSAN_PROGRAM="$(build_tsan_check | tail -1)" bash "$here/tests/threads/tsan_check.sh"
 }
 
 # Every build first, then one test run over all of them, so that its summary is the
 # last word: the Linux tests, the thread-sanitizer check and the Windows checks.
 run_tests() {
-    install_packages
+    install_packages "${build_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}"
     cmake_configure -DBRAZIER_BUILD_TESTS=ON
     cmake_build
     echo "== Linux build: $SECONDS s"
@@ -149,5 +167,5 @@ case "${1:-}" in
     windows) windows ;;
     test) run_tests ;;
     tsan) tsan ;;
-    *) sed -n '2,19p' "$0"; exit 2 ;;
+    *) sed -n '2,18p' "$0"; exit 2 ;;
 esac
