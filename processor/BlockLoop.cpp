@@ -170,6 +170,12 @@ void BrazierProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
         currentPage = newPage;
         pageFadeRemaining = pageFadeLength;
         inputFadeRemaining = inputFadeLength;
+        // The page fading out keeps the Drive it was playing at: a Drive change that
+        // comes with the page change belongs to the new page, which ramps into it
+        // under its compensation. Jumped on the old page at once, it would sound
+        // as a burst before the compensation caught up.
+        previousPageDrive = driveSmoother.getCurrentValue();
+        stages[currentPage].comeIntoPlay();
     }
 
     for (int p = 0; p < numStages; ++p)
@@ -196,7 +202,7 @@ void BrazierProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     const float d = driveSmoother.getCurrentValue();
 
     if (pageFadeRemaining > 0)
-        crossfadeFromPreviousStage (buffer, ch, n, d);
+        crossfadeFromPreviousStage (buffer, ch, n, previousPageDrive);
 
     applyBlend (buffer, ch, n);
 

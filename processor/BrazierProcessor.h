@@ -90,6 +90,7 @@ private:
     int previousPage = 0;
     int pageFadeRemaining = 0;
     int pageFadeLength = 0;
+    float previousPageDrive = 0.0f;   // the Drive the page fading out plays at
     bool resetRequested = false;
     int resetFadeRemaining = 0;
     juce::AudioBuffer<float> dryDelayRing;

@@ -66,6 +66,13 @@ namespace
         return z;
     }
 
+    template <typename PerChannelStates>
+    void clearStates (PerChannelStates& states) noexcept
+    {
+        for (auto& channel : states)
+            std::fill (std::begin (channel), std::end (channel), 0.0f);
+    }
+
     // First analysed index of a block whose first sample has running number s.
     inline int firstOnGrid (std::uint32_t s, int q) noexcept
     {
@@ -81,6 +88,7 @@ void LoudnessModel::prepare (StageType newType, float inputScale, float maxDrive
     numChannels = juce::jlimit (1, 2, newNumChannels);
     decimation = std::max (1, (int) (sampleRate / 24000.0 + 0.5));
     windowSamples = (float) (3.0 * (sampleRate / decimation));
+    minimumSamples = (float) (minimumAnalysedSeconds / 3.0f) * windowSamples;
     const double r = (sampleRate / decimation) / numChannels;
 
     for (int k = 0; k < numPoints; ++k)
@@ -119,19 +127,27 @@ void LoudnessModel::prepare (StageType newType, float inputScale, float maxDrive
     reset();
 }
 
+void LoudnessModel::clearFilterStates() noexcept
+{
+    clearStates (pointState);
+    clearStates (inputState);
+    clearStates (outputState);
+}
+
 void LoudnessModel::reset() noexcept
 {
-    for (auto& channel : pointState)
-        std::fill (std::begin (channel), std::end (channel), 0.0f);
-    for (auto& channel : inputState)
-        std::fill (std::begin (channel), std::end (channel), 0.0f);
-    for (auto& channel : outputState)
-        std::fill (std::begin (channel), std::end (channel), 0.0f);
+    clearFilterStates();
     std::fill (std::begin (pointPower), std::end (pointPower), 0.0f);
     inputPower = measuredPower = predictedPower = 0.0f;
     inputTotal = outputTotal = 0.0;
     sampleCounter = 0;
     channelCounter = 0;
+    smoothedGain = -1.0f;
+}
+
+void LoudnessModel::startPlaying() noexcept
+{
+    clearStates (outputState);
     smoothedGain = -1.0f;
 }
 
@@ -150,6 +166,7 @@ void LoudnessModel::analyseInput (const juce::AudioBuffer<float>& block, int num
     blockInputSum = 0.0f;
     std::fill (std::begin (blockPointSum), std::end (blockPointSum), 0.0f);
     blockCount = 0;
+    blockHasAbsurdInput = false;
     blockStartCounter = sampleCounter;
     blockStartChannelCounter = channelCounter;
 
@@ -202,6 +219,7 @@ void LoudnessModel::runPass (const juce::AudioBuffer<float>& block, int n, bool 
     const float gOut = outputGain;
     float inputSum = 0.0f;
     float predictedSum = 0.0f;
+    bool absurd = false;
     int count = 0;
     std::uint32_t channelCount = channelCounter;
 
@@ -213,6 +231,7 @@ void LoudnessModel::runPass (const juce::AudioBuffer<float>& block, int n, bool 
 
         const float x = input[c][i];
         ++count;
+        absurd |= ! (std::abs (x) <= analysisCeiling);   // NaN included
 
         const float v = kWeight (sh, hp, inputState[c], x);
         inputSum += v * v;
@@ -261,6 +280,7 @@ void LoudnessModel::runPass (const juce::AudioBuffer<float>& block, int n, bool 
 
     channelCounter = channelCount;
     blockCount = count;
+    blockHasAbsurdInput = absurd;
     blockInputSum = inputSum;
     for (int k = 0; k < numPoints; ++k)
         blockPointSum[k] = sums[k];
@@ -295,6 +315,14 @@ void LoudnessModel::integrate (bool live) noexcept
     const int count = blockCount;
     if (count == 0)
         return;
+
+    // Absurd input says nothing about the signal to come, and its echo in the
+    // weighting filters would: the block is dropped and the filters start afresh.
+    if (blockHasAbsurdInput)
+    {
+        clearFilterStates();
+        return;
+    }
 
     const float n = (float) count;
     const float meanInput = blockInputSum / n;

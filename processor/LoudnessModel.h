@@ -18,6 +18,14 @@
 // plays, the model also K-weights the real output at the same samples so the stage
 // can correct the prediction by the observed ratio.
 //
+// Two guards keep the compensation to what the model can know. Its estimates count
+// only once it has analysed `minimumAnalysedSeconds` of input since its reset (of
+// output, for the correction of the prediction): a few samples' powers, all that
+// blocks of a frame or two give, are no estimate of a level. And a block in which
+// an analysed input sample lies beyond `analysisCeiling` (+24 dBFS, far above any
+// real signal) changes nothing and leaves the weighting filters at rest, so that a
+// burst of absurd input cannot hold the means far from the signal for seconds.
+//
 // Signals, sums and smoothed values are single precision; the totals and the
 // designs in prepare are double. Owns no heap memory.
 // Threads: prepare on the preparing thread; everything else on the audio thread,
@@ -27,6 +35,8 @@ class LoudnessModel
 public:
     static constexpr int numPoints = 8;
     static constexpr float drivePoints[numPoints] = { 0.0f, 0.1f, 0.2f, 0.35f, 0.5f, 0.65f, 0.8f, 1.0f };
+    static constexpr float minimumAnalysedSeconds = 0.005f;
+    static constexpr float analysisCeiling = 15.848932f;   // +24 dBFS
 
     struct Shelf
     {
@@ -46,6 +56,14 @@ public:
     void analyseInput (const juce::AudioBuffer<float>& block, int numBlockChannels, float drive, bool live) noexcept;
     void measureOutput (const juce::AudioBuffer<float>& block, int numBlockChannels) noexcept;
     void integrate (bool live) noexcept;
+    // The stage starts to be heard: the output it measures starts afresh in the
+    // weighting filters, and the next computed gain is taken at once.
+    void startPlaying() noexcept;
+
+    // Whether the input statistics, and the measured-to-predicted ratio of the
+    // output, rest on enough analysed samples since the last reset to be used.
+    bool hasInputEstimate() const noexcept { return inputTotal >= minimumSamples; }
+    bool hasOutputEstimate() const noexcept { return outputTotal >= minimumSamples; }
 
     void runRare (const juce::AudioBuffer<float>& block, int n, bool live) noexcept;
     void runMedium (const juce::AudioBuffer<float>& block, int n, bool live) noexcept;
@@ -55,6 +73,7 @@ public:
     int numChannels = 2;
     int decimation = 1;
     float windowSamples = 144000.0f;
+    float minimumSamples = 240.0f;   // minimumAnalysedSeconds of analysed samples
     float pointGain[numPoints] = {};
     float stageGain = 1.6f;
     float outputGain = 1.0f;
@@ -76,6 +95,7 @@ public:
     double inputTotal = 0.0;
     double outputTotal = 0.0;
     int blockCount = 0;
+    bool blockHasAbsurdInput = false;   // an analysed input sample of the block lies beyond analysisCeiling
     int segment = 0;
     float segmentFraction = 0.0f;
     std::uint32_t sampleCounter = 0;
@@ -85,6 +105,8 @@ public:
     float smoothedGain = -1.0f;   // negative: the next computed gain is taken at once
 
 private:
+    void clearFilterStates() noexcept;
+
     template <typename Shaper>
     void runPass (const juce::AudioBuffer<float>& block, int n, bool live) noexcept;
 };

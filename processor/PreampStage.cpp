@@ -73,6 +73,18 @@ void PreampStage::prepare (int type, double newSampleRate, int newMaxBlockSize, 
 
 void PreampStage::reset() noexcept
 {
+    resetSignalPath();
+    loudness.reset();
+}
+
+void PreampStage::comeIntoPlay() noexcept
+{
+    resetSignalPath();
+    loudness.startPlaying();
+}
+
+void PreampStage::resetSignalPath() noexcept
+{
     if (oversampler != nullptr)
     {
         oversampler->reset();
@@ -94,7 +106,6 @@ void PreampStage::reset() noexcept
     }
 
     thermal = 0;
-    loudness.reset();
 }
 
 void PreampStage::updateCoefficients (float drive, float level) noexcept
@@ -234,13 +245,13 @@ float PreampStage::staticMakeupGain (float drive) const noexcept
 float PreampStage::compensationGain (float staticGain) const noexcept
 {
     const auto& m = loudness;
-    if (! (m.inputTotal > 0))
+    if (! m.hasInputEstimate())
         return staticGain;
 
     const int s = juce::jlimit (0, LoudnessModel::numPoints - 2, m.segment);
     float predicted = m.pointPower[s] + (m.pointPower[s + 1] - m.pointPower[s]) * m.segmentFraction;
     float correction = 1.0f;
-    if (m.outputTotal > 0 && m.predictedPower > 1e-20f && m.measuredPower > 1e-20f)
+    if (m.hasOutputEstimate() && m.predictedPower > 1e-20f && m.measuredPower > 1e-20f)
         correction = m.measuredPower / m.predictedPower;
     predicted *= correction;
 

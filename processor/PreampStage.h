@@ -92,6 +92,13 @@ public:
     void shapeMedium (juce::dsp::AudioBlock<float>& block, int n) noexcept;
     void shapeWell (juce::dsp::AudioBlock<float>& block, int n) noexcept;
 
+    // The stage becomes the one heard after playing no part. What it held when it
+    // last played (filter and shaper states, its compensation gain) belongs to
+    // another moment, at another Drive, on another signal: it starts from rest with
+    // its input faded in, and its gain takes its target at once. What its loudness
+    // model learnt of the input meanwhile stays.
+    void comeIntoPlay() noexcept;
+
     void calibrate();
     void updateIdleModel (const juce::AudioBuffer<float>& input, int numInputChannels, int numSamples) noexcept;
 
@@ -119,6 +126,8 @@ public:
     std::vector<float> gainBuffer;
 
 private:
+    // Everything reset() clears but the loudness model.
+    void resetSignalPath() noexcept;
     float staticMakeupGain (float drive) const noexcept;
     float compensationGain (float staticGain) const noexcept;
     // The per-sample passes around the kernel (StagePasses.cpp), the channels side by side.

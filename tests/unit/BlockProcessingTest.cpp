@@ -180,6 +180,70 @@ TEST (BlockLoop, PageChangeStartsFromTheOldPageAlone)
     }
 }
 
+TEST (BlockLoop, APageChangeWithADriveChangeFadesTheOldPageOutAtItsOldDrive)
+{
+    // The Drive change belongs to the new page: the old one fades out as it was
+    // playing. Its share of the crossfade is then exactly what a processor that
+    // stays on it plays, and the first sample, all old page, equals it.
+    struct Case { int fromPage, toPage; float fromDrive, toDrive; };
+    for (const auto& c : { Case { 0, 1, 0.0f, 100.0f }, Case { 1, 0, 100.0f, 0.0f }, Case { 2, 0, 30.0f, 70.0f } })
+    {
+        const auto signal = makeSignal (2, 4096);
+        Harness changing, staying;
+        for (auto* h : { &changing, &staying })
+        {
+            setParameter (h->processor, "page", (float) c.fromPage);
+            setParameter (h->processor, "drive", c.fromDrive);
+        }
+        const int changeAt = 2048;
+        const auto out = changing.runFixed (signal, 256, {}, [&] (int start) {
+            if (start == changeAt)
+            {
+                setParameter (changing.processor, "page", (float) c.toPage);
+                setParameter (changing.processor, "drive", c.toDrive);
+            }
+        });
+        const auto old = staying.runFixed (signal, 256);
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_EQ (out[(size_t) ch][changeAt], old[(size_t) ch][changeAt])
+                << c.fromPage << " -> " << c.toPage << ", channel " << ch;
+    }
+}
+
+TEST (BlockLoop, APageThatComesBackStartsFromRest)
+{
+    // Rare driven hard, then Medium, then Rare again. Within the oversampler's
+    // latency of the return, a Rare stage at rest has nothing to give but its
+    // noise floor: whatever it held from before must not reach the output. Its
+    // share is what remains of the output once Medium's share (what a processor
+    // that stays on Medium plays) is taken away.
+    const auto signal = makeSignal (2, 8192, 48000.0, 0.8f);
+    Harness returning, staying;
+    for (auto* h : { &returning, &staying })
+        setParameter (h->processor, "drive", 100.0f);
+    const int away = 2048, back = 4096;
+    const auto run = [&] (Harness& h, bool comesBack) {
+        return h.runFixed (signal, 256, {}, [&] (int start) {
+            if (start == away)
+                setParameter (h.processor, "page", 1.0f);
+            if (start == back && comesBack)
+                setParameter (h.processor, "page", 0.0f);
+        });
+    };
+    const auto out = run (returning, true);
+    const auto medium = run (staying, false);
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        for (int m = 1; m <= latency; ++m)
+        {
+            const auto i = (size_t) (back + m);
+            const float share = (float) m / 1440.0f;
+            const float rare = (out[(size_t) ch][i] - (1.0f - share) * medium[(size_t) ch][i]) / share;
+            EXPECT_LT (std::abs (rare), 0.01f) << "channel " << ch << ", sample " << m << " after the return";
+        }
+    }
+}
+
 TEST (BlockLoop, SettledBlendMixesTheDryRoundTrip)
 {
     const auto signal = makeSignal (2, 8192);

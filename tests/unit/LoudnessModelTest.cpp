@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <vector>
 
 namespace
@@ -250,5 +251,91 @@ TEST (LoudnessModel, IdleStagesAnalyseOnTheFirstAndEveryFourthCall)
         const auto before = stage.loudness.sampleCounter;
         stage.updateIdleModel (input, 2, 100);
         EXPECT_EQ (stage.loudness.sampleCounter - before, call == 2 ? 100u : 0u) << call;
+    }
+}
+
+TEST (LoudnessModel, EstimatesCountFrom5msOfAnalysedSamples)
+{
+    // Blocks of one frame, as some hosts give them: each adds at most one analysed
+    // sample (one frame in q is analysed). The estimates stand from the frame that
+    // brings the analysed samples to 5 ms worth, both at once on live blocks.
+    struct Case { double rate; int channels; float minimum; int frames; };
+    for (const auto& c : { Case { 48000, 2, 120.0f, 239 }, Case { 48000, 1, 120.0f, 239 },
+                           Case { 44100, 2, 110.25f, 221 }, Case { 96000, 2, 120.0f, 477 },
+                           Case { 22050, 2, 110.25f, 111 } })
+    {
+        auto model = preparedModel (c.rate, c.channels);
+        EXPECT_FLOAT_EQ (model.minimumSamples, c.minimum) << c.rate;
+        const auto input = noiseBlock (c.channels, 1000, 9);
+        int frames = 0;
+        while (! model.hasInputEstimate() && frames < input.getNumSamples())
+        {
+            EXPECT_FALSE (model.hasOutputEstimate()) << c.rate;
+            juce::AudioBuffer<float> frame (const_cast<float* const*> (input.getArrayOfReadPointers()),
+                                            c.channels, frames++, 1);
+            model.analyseInput (frame, c.channels, 0.3f, true);
+            model.measureOutput (frame, c.channels);
+            model.integrate (true);
+        }
+        EXPECT_EQ (frames, c.frames) << c.rate << " Hz, " << c.channels << " channels";
+        EXPECT_TRUE (model.hasOutputEstimate()) << c.rate;
+        model.reset();
+        EXPECT_FALSE (model.hasInputEstimate());
+        EXPECT_FALSE (model.hasOutputEstimate());
+    }
+}
+
+TEST (LoudnessModel, ABlockWithInputBeyondPlus24dBFSChangesNothingAndRestartsTheWeighting)
+{
+    // One analysed sample (index 0 of a block that starts on the grid) beyond
+    // +24 dBFS drops the whole block; one just inside it counts as any other.
+    struct Case { float sample; bool dropped; };
+    for (const auto& c : { Case { 16.0f, true }, Case { -16.0f, true }, Case { 1.0e30f, true },
+                           Case { std::numeric_limits<float>::infinity(), true },
+                           Case { std::numeric_limits<float>::quiet_NaN(), true },
+                           Case { 15.8f, false }, Case { -15.8f, false } })
+    {
+        auto model = preparedModel (48000.0, 2);
+        for (int k = 0; k < 8; ++k)
+        {
+            const auto block = noiseBlock (2, 256, 20 + k);
+            model.analyseInput (block, 2, 0.5f, true);
+            model.measureOutput (block, 2);
+            model.integrate (true);
+        }
+        const auto before = model;
+
+        auto absurd = noiseBlock (2, 256, 40);
+        absurd.setSample (0, 0, c.sample);
+        model.analyseInput (absurd, 2, 0.5f, true);
+        model.measureOutput (absurd, 2);
+        model.integrate (true);
+
+        if (c.dropped)
+        {
+            EXPECT_EQ (model.inputTotal, before.inputTotal) << c.sample;
+            EXPECT_EQ (model.outputTotal, before.outputTotal) << c.sample;
+            EXPECT_EQ (model.inputPower, before.inputPower) << c.sample;
+            EXPECT_EQ (model.measuredPower, before.measuredPower) << c.sample;
+            EXPECT_EQ (model.predictedPower, before.predictedPower) << c.sample;
+            for (int k = 0; k < LoudnessModel::numPoints; ++k)
+                EXPECT_EQ (model.pointPower[k], before.pointPower[k]) << c.sample;
+            for (int ch = 0; ch < 2; ++ch)
+            {
+                for (float s : model.inputState[ch])
+                    EXPECT_EQ (s, 0.0f) << c.sample;
+                for (float s : model.outputState[ch])
+                    EXPECT_EQ (s, 0.0f) << c.sample;
+                for (float s : model.pointState[ch])
+                    EXPECT_EQ (s, 0.0f) << c.sample;
+            }
+        }
+        else
+        {
+            EXPECT_GT (model.inputTotal, before.inputTotal) << c.sample;
+            EXPECT_GT (model.inputPower, before.inputPower) << c.sample;
+        }
+        // The grid runs on either way.
+        EXPECT_EQ (model.sampleCounter, before.sampleCounter + 256u) << c.sample;
     }
 }

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace
 {
     juce::AudioBuffer<float> noiseBuffer (int channels, int samples, int seed = 5)
@@ -140,4 +142,86 @@ TEST (PreampStage, ThermalMemoryRisesUnderLoadAndFallsInSilence)
         stage.process (chunk, 1.0f, false);
     }
     EXPECT_NEAR (stage.thermal, hot * std::exp (-1.0f / 4.0f), 0.01f);
+}
+
+TEST (PreampStage, CompensationWaitsFor5msOfAnalysisBeforeTrustingTheModel)
+{
+    // Full Drive on Rare, whose static makeup (-12 dB or so) differs from what the
+    // model makes of this noise. Frame by frame from a reset the stage keeps to the
+    // static makeup until the model has 5 ms of input, then moves to the model's gain.
+    PreampStage stage;
+    stage.prepare (StageType::rare, 48000.0, 512, 2);
+    const float staticGain = std::pow (10.0f, stage.makeupTable[PreampStage::makeupTableSize - 1] / 20.0f);
+    auto input = noiseBuffer (2, 2048);
+    int frame = 0;
+    while (frame < input.getNumSamples())
+    {
+        juce::AudioBuffer<float> one (input.getArrayOfWritePointers(), 2, frame++, 1);
+        stage.process (one, 1.0f, true);
+        if (stage.loudness.hasInputEstimate())
+            break;
+        ASSERT_EQ (stage.loudness.smoothedGain, staticGain) << "frame " << frame;
+    }
+    EXPECT_EQ (frame, 239);   // the 120th analysed sample
+    for (; frame < 1200; ++frame)
+    {
+        juce::AudioBuffer<float> one (input.getArrayOfWritePointers(), 2, frame, 1);
+        stage.process (one, 1.0f, true);
+    }
+    EXPECT_GT (std::abs (std::log (stage.loudness.smoothedGain / staticGain)), 0.05f);
+
+    // A stage whose model knows the input from background analysis but has measured
+    // no output of its own yet: its gain leaves the prediction uncorrected until it has.
+    PreampStage idle;
+    idle.prepare (StageType::medium, 48000.0, 512, 2);
+    const auto background = noiseBuffer (2, 512, 11);
+    for (int k = 0; k < 40; ++k)
+        idle.updateIdleModel (background, 2, 512);
+    ASSERT_TRUE (idle.loudness.hasInputEstimate());
+    auto chunk = noiseBuffer (2, 32, 12);
+    idle.process (chunk, 0.6f, true);
+    ASSERT_FALSE (idle.loudness.hasOutputEstimate());
+    const auto& m = idle.loudness;
+    const float predicted = m.pointPower[m.segment] + (m.pointPower[m.segment + 1] - m.pointPower[m.segment]) * m.segmentFraction;
+    EXPECT_FLOAT_EQ (m.smoothedGain, std::sqrt (m.inputPower / predicted));
+}
+
+TEST (PreampStage, ComingIntoPlayStartsFromRestButKeepsWhatTheModelLearnt)
+{
+    PreampStage stage;
+    stage.prepare (StageType::rare, 48000.0, 256, 2);
+    auto buffer = noiseBuffer (2, 8192);
+    stage.processInChunks (buffer, 1.0f, true);
+    const auto learnt = stage.loudness;
+    ASSERT_GT (stage.thermal, 0.0f);
+    ASSERT_NE (stage.channels[0].dcBlocker.s, 0.0f);
+
+    stage.comeIntoPlay();
+    for (const auto& ch : stage.channels)
+    {
+        for (const auto* f : { &ch.preHighPass, &ch.postHighPass, &ch.interStageHighPass, &ch.lowPass, &ch.dcBlocker })
+            EXPECT_EQ (f->s, 0.0f);
+        EXPECT_EQ (ch.envelope, 0.0f);
+        EXPECT_EQ (ch.shaper1.prevInput, 0.0f);
+        EXPECT_EQ (ch.shaper2.prevIntegral, 0.0f);
+    }
+    EXPECT_EQ (stage.thermal, 0.0f);
+    // Its gain is taken afresh, its output is measured from rest...
+    EXPECT_EQ (stage.loudness.smoothedGain, -1.0f);
+    for (const auto& states : stage.loudness.outputState)
+        for (float s : states)
+            EXPECT_EQ (s, 0.0f);
+    // ...on what its model has learnt of the input and of its output.
+    EXPECT_EQ (stage.loudness.inputTotal, learnt.inputTotal);
+    EXPECT_EQ (stage.loudness.inputPower, learnt.inputPower);
+    EXPECT_EQ (stage.loudness.outputTotal, learnt.outputTotal);
+    EXPECT_EQ (stage.loudness.measuredPower, learnt.measuredPower);
+    EXPECT_EQ (stage.loudness.pointPower[7], learnt.pointPower[7]);
+    EXPECT_EQ (stage.loudness.sampleCounter, learnt.sampleCounter);
+
+    // From rest, silence in gives only the noise floor out.
+    juce::AudioBuffer<float> silence (2, 256);
+    silence.clear();
+    stage.processInChunks (silence, 1.0f, true);
+    EXPECT_LT (silence.getMagnitude (0, 256), 1e-4f);
 }
