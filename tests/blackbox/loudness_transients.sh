@@ -15,7 +15,8 @@
 #   a page change with a Drive jump, to a page heard before or never: no more than
 #     1 dB above the louder of the Drive jump alone on that page (whose own excess is
 #     what the 20 ms Drive ramp under the 10 ms compensation smoothing gives) and the
-#     page change alone;
+#     page change alone; a return to a page after Drive moved while it was away: no
+#     more than 1 dB above the page change alone;
 #   3 s after 0.5 s of noise at +60 dBFS: the K-weighted level within 1 dB of a
 #     render without the burst.
 # The +20 dBFS DC case is printed, not judged. Set PRINT_ONLY=1 to print every
@@ -157,6 +158,14 @@ for signal in pink chords; do
                            --out "$WORK/test.wav"
                     report "$signal ${names[$page]} -> ${names[$other]} -> ${names[$page]}, Drive $from -> $to %" \
                            "$(excess "$WORK/test.wav" "$ref" "$pre" "$((pre + seg))")" "$limit"
+                    # Back to a page heard before, Drive having moved while it was away: as
+                    # loud as a page change alone at that Drive, +1 dB.
+                    render --in "$WORK/$signal.wav" --block 512 --set "page=$page" --set "drive=$from" \
+                           --at "$elsewhere:page=$other" --at "$((2 * elsewhere)):drive=$to" --at "$pre:page=$page" \
+                           --out "$WORK/test.wav"
+                    report "$signal ${names[$page]} at $from % -> ${names[$other]} at $to % -> ${names[$page]}" \
+                           "$(excess "$WORK/test.wav" "$ref" "$pre" "$((pre + seg))")" \
+                           "$(awk -v a="${page_alone[$signal-$other-$page-$to]}" 'BEGIN { printf "%.2f", (a > 0 ? a : 0) + 1 }')"
                 done
             done
         done
