@@ -7,3 +7,12 @@ function (brazier_export_entry_points_only module_target)
     target_link_options (${module_target} PRIVATE "LINKER:--version-script=${map}")
     set_property (TARGET ${module_target} APPEND PROPERTY LINK_DEPENDS "${map}")
 endfunction()
+
+# Once loaded, the module stays loaded until the process ends, as it always did
+# while the C++ library's unique symbols (now hidden by the version script) pinned
+# it: hosts and the framework's shared message thread have only ever met it
+# resident, and a host that removes its last instance and adds another does not
+# load, relocate and initialise it again (about 5 ms each time).
+function (brazier_keep_module_loaded module_target)
+    target_link_options (${module_target} PRIVATE "LINKER:-z,nodelete")
+endfunction()

@@ -3,7 +3,8 @@
 # more (the art table's BinaryData names, which every plug-in built on the framework
 # defines, the framework's classes, the C++ library's template instances) fails
 # bundle linters, and in a host that loads plug-ins into one symbol scope one
-# plug-in's lookups could bind to another's definitions.
+# plug-in's lookups could bind to another's definitions. And the module, once loaded,
+# stays loaded.
 source "$(dirname "$0")/lib.sh"
 
 modules=("$BUNDLE"/*.so)
@@ -23,4 +24,7 @@ if [ "$(cat "$WORK/defined.txt")" != "$expected" ]; then
     c++filt < "$WORK/defined.txt" | head -40 >&2
     fail "the module exports more or other than lv2_descriptor and lv2ui_descriptor"
 fi
-echo "exported symbols ok: lv2_descriptor, lv2ui_descriptor"
+# Hidden, the C++ library's unique symbols no longer keep the module loaded; it is
+# marked to stay loaded, as it always stayed.
+readelf -d -W "$module" | grep -q 'FLAGS_1.*NODELETE' || fail "the module is not marked to stay loaded (NODELETE)"
+echo "exported symbols ok: lv2_descriptor, lv2ui_descriptor; the module stays loaded"
