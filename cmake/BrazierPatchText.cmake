@@ -1,6 +1,21 @@
 # Checked text edits of framework sources, for the patched build-time copies the
 # Patch*.cmake files make. Nothing of the framework is kept in the repository.
 
+# Sets dir_var to the installed folder of the framework's module `module` (a target
+# juce::<module>) and checks that each of the files named after it exists there; a
+# change to any of them reruns the configure step, and with it the edits.
+function (brazier_framework_module_dir dir_var module)
+    get_target_property (modules_path juce::${module} INTERFACE_JUCE_MODULE_PATH)
+    set (dir "${modules_path}/${module}")
+    foreach (file IN LISTS ARGN)
+        if (NOT EXISTS "${dir}/${file}")
+            message (FATAL_ERROR "The framework source ${file} was not found under ${dir}")
+        endif()
+        set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${dir}/${file}")
+    endforeach()
+    set (${dir_var} "${dir}" PARENT_SCOPE)
+endfunction()
+
 # Replaces `old` by `new` in the variable named by content_var. The configure step
 # fails unless `old` is found exactly once, so a changed framework cannot silently
 # drop an edit.

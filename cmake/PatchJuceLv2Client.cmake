@@ -30,14 +30,10 @@ set (BRAZIER_JUCE_LV2_CLIENT_DIR "${CMAKE_BINARY_DIR}/patched-juce")
 include (BrazierPatchText)
 
 function (brazier_use_patched_lv2_client shared_code_target)
-    get_target_property (module_path juce::juce_audio_plugin_client INTERFACE_JUCE_MODULE_PATH)
-    set (client_dir "${module_path}/juce_audio_plugin_client")
+    brazier_framework_module_dir (client_dir juce_audio_plugin_client
+        LV2/juce_LV2_Client.cpp juce_audio_plugin_client_LV2.cpp)
     set (original "${client_dir}/LV2/juce_LV2_Client.cpp")
     set (wrapper  "${client_dir}/juce_audio_plugin_client_LV2.cpp")
-    if (NOT EXISTS "${original}" OR NOT EXISTS "${wrapper}")
-        message (FATAL_ERROR "JUCE's LV2 client sources were not found under ${client_dir}")
-    endif()
-    set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${original}" "${wrapper}")
 
     file (READ "${original}" client)
 

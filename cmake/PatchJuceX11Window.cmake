@@ -40,14 +40,10 @@ function (brazier_use_patched_x11_window shared_code_target)
         return()
     endif()
 
-    get_target_property (modules_path juce::juce_gui_basics INTERFACE_JUCE_MODULE_PATH)
-    set (module_dir "${modules_path}/juce_gui_basics")
+    brazier_framework_module_dir (module_dir juce_gui_basics
+        juce_gui_basics.cpp native/x11/juce_linux_XWindowSystem.cpp)
     set (unity "${module_dir}/juce_gui_basics.cpp")
     set (window_code "${module_dir}/native/x11/juce_linux_XWindowSystem.cpp")
-    if (NOT EXISTS "${unity}" OR NOT EXISTS "${window_code}")
-        message (FATAL_ERROR "JUCE's X11 window sources were not found under ${module_dir}")
-    endif()
-    set_property (DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${unity}" "${window_code}")
 
     set (patched_dir "${CMAKE_BINARY_DIR}/patched-juce/x11")
 
