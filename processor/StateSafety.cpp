@@ -171,4 +171,15 @@ void keepCurrentValuesForNonFinite (juce::XmlElement& state,
                                           : (double) parameter->convertFrom0to1 (parameter->getDefaultValue()));
     }
 }
+
+void keepOnlyCurrentValues (juce::AudioProcessorValueTreeState& parameters, const juce::ValueTree& freshTree)
+{
+    // Each element gets the value its parameter holds, as the framework writes it,
+    // so taking the tree changes no parameter.
+    auto normal = freshTree.createCopy();
+    for (auto param : normal)
+        if (const auto* raw = parameters.getRawParameterValue (param.getProperty ("id").toString()))
+            param.setProperty ("value", raw->load(), nullptr);
+    parameters.replaceState (normal);
+}
 }

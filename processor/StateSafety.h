@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace juce { class XmlElement; class AudioProcessorValueTreeState; }
+namespace juce { class XmlElement; class AudioProcessorValueTreeState; class ValueTree; }
 
 namespace brazier
 {
@@ -42,4 +42,14 @@ namespace brazier
     // as it was. Runs on the thread that restores state.
     void keepCurrentValuesForNonFinite (juce::XmlElement& state,
                                         const juce::AudioProcessorValueTreeState& parameters);
+
+    // After a restore: rewrites the parameter tree into the form a fresh instance
+    // saves, a copy of `freshTree` (the tree as the framework built it for a new
+    // instance: its type and its elements, one per parameter, in its order) with
+    // each parameter's current value. Whatever the restored tree carried besides
+    // (unknown or duplicate elements, attributes, values the parameters could not
+    // take as written, such as "abc" or an index out of range) is dropped, so the
+    // next save writes the values the instance runs with. The parameters' values
+    // do not change. Runs on the thread that restores state.
+    void keepOnlyCurrentValues (juce::AudioProcessorValueTreeState& parameters, const juce::ValueTree& freshTree);
 }
