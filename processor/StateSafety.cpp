@@ -59,6 +59,23 @@ namespace
     }
 }
 
+bool isUtf8 (const char* text, std::size_t length) noexcept
+{
+    std::size_t i = 0;
+    while (i < length)
+    {
+        const auto lead = (unsigned char) text[i++];
+        const int following = lead < 0x80 ? 0 : (lead & 0xe0) == 0xc0 ? 1 : (lead & 0xf0) == 0xe0 ? 2
+                            : (lead & 0xf8) == 0xf0 ? 3 : -1;
+        if (following < 0 || (std::size_t) following > length - i)
+            return false;
+        for (int k = 0; k < following; ++k)
+            if (((unsigned char) text[i++] & 0xc0) != 0x80)
+                return false;
+    }
+    return true;
+}
+
 int xmlNestingDepth (const char* text, std::size_t length, int limit) noexcept
 {
     int depth = 0, deepest = 0;
@@ -141,7 +158,7 @@ bool isParsableStateBlock (const void* data, int sizeInBytes) noexcept
     if (const auto* end = static_cast<const char*> (std::memchr (text, 0, length)))
         length = (std::size_t) (end - text);
 
-    return xmlNestingDepth (text, length, maxStateDepth) <= maxStateDepth;
+    return isUtf8 (text, length) && xmlNestingDepth (text, length, maxStateDepth) <= maxStateDepth;
 }
 
 void keepCurrentValuesForNonFinite (juce::XmlElement& state,

@@ -85,6 +85,22 @@ for levels in 40000 8000; do
     expect_values "$WORK/values.txt" 0 100 0 "state nested $levels levels deep"
 done
 
+# Text that is not UTF-8: a sequence cut off by the text's end (which would take
+# the framework's reader past the end of the text), and a stray byte in an
+# otherwise good state. Ignored before the reader sees it.
+printf '<STATE><a>\xC3\x03' > "$WORK/utf8-broken.xml"
+printf '<STATE><a>\xC3' > "$WORK/utf8-cut-two.xml"
+printf '<STATE><a>\xE3\x83' > "$WORK/utf8-cut-three.xml"
+printf '<STATE><PARAM id="drive" value="90"/>\x83</STATE>' > "$WORK/utf8-stray.xml"
+for xml in "$WORK"/utf8-*.xml; do
+    "$STATE_TEXT" wrap "$xml" "$xml.txt"
+    host --signal pluck --seconds 0.5 --state-string-file "$xml.txt" --out "$WORK/out.wav" --print-state \
+         > "$WORK/after.state" || fail "host failed on $(basename "$xml")"
+    grep -qx "state-string-status 0" "$WORK/after.state" || fail "the host did not deliver $(basename "$xml")"
+    saved_values "$WORK/after.state" > "$WORK/values.txt"
+    expect_values "$WORK/values.txt" 0 100 0 "$(basename "$xml")"
+done
+
 # Non-finite values in an otherwise good state: those parameters keep their value.
 "$STATE_TEXT" encode '<STATE><PARAM id="drive" value="nan"/><PARAM id="blend" value="40"/><PARAM id="page" value="inf"/></STATE>' \
     "$WORK/nan.txt"
