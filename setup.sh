@@ -11,9 +11,12 @@
 #                     test in one ctest run (the Windows checks under wine)
 #   ./setup.sh tsan   build the editor thread check with the thread sanitizer (in
 #                     ./build-tsan) and run it
+#   ./setup.sh asan   build everything with AddressSanitizer and UndefinedBehaviorSanitizer
+#                     (in ./build-asan) and run the unit, lv2host, black-box and thread
+#                     tests there (those that count allocations skip, saying why)
 #
 # Packages are installed with apt-get (through sudo when not root). The builds live
-# in ./build, ./build-tsan and ./build-windows; BRAZIER_JOBS overrides the number of parallel jobs.
+# in ./build, ./build-tsan, ./build-asan and ./build-windows; BRAZIER_JOBS overrides the number of parallel jobs.
 # The Windows build's libpng and libjpeg are built once per Debian source version and
 # kept in ~/.cache/brazier (BRAZIER_CACHE_DIR overrides it).
 set -euo pipefail
@@ -22,6 +25,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="${BRAZIER_BUILD_DIR:-$here/build}"
 windows_build="${BRAZIER_WINDOWS_BUILD_DIR:-$here/build-windows}"
 tsan_build="${build}-tsan"
+asan_build="${build}-asan"
 cache="${BRAZIER_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/brazier}"
 jobs="${BRAZIER_JOBS:-$(nproc)}"
 uri="https://tinwhistle.example/lv2/brazier"
@@ -123,6 +127,17 @@ tsan() {
     TSAN_PROGRAM="$(build_tsan_check | tail -1)" bash "$here/tests/threads/tsan_check.sh"
 }
 
+# The whole tree with the address and undefined-behaviour sanitizers, and its tests.
+asan() {
+    install_packages
+    local start=$SECONDS
+    cmake -S "$here" -B "$asan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAZIER_BUILD_TESTS=ON \
+          -DBRAZIER_SANITIZE=address,undefined
+    cmake --build "$asan_build" -j "$jobs"
+    echo "== sanitizer build: $((SECONDS - start)) s"
+    ctest --test-dir "$asan_build" --output-on-failure -j "$jobs"
+}
+
 # Every build first, then one test run over all of them, so that its summary is the
 # last word: the Linux tests, the thread-sanitizer check and the Windows checks.
 run_tests() {
@@ -149,5 +164,6 @@ case "${1:-}" in
     windows) windows ;;
     test) run_tests ;;
     tsan) tsan ;;
-    *) sed -n '2,19p' "$0"; exit 2 ;;
+    asan) asan ;;
+    *) sed -n '2,22p' "$0"; exit 2 ;;
 esac

@@ -230,6 +230,7 @@ TEST (BlockLoop, NonFiniteInputEntersAsSilence)
 
 TEST (BlockLoop, OutOfMemoryWhilePreparingLeavesItUnpreparedAndPassingThrough)
 {
+    SKIP_UNLESS_ALLOCATIONS_ARE_COUNTED();
     // Fail the k-th allocation of preparation and every later one, for every k,
     // counted on the preparing thread and then on all threads (stages are prepared
     // on helper threads too); nothing may escape and every block must pass through
