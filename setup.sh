@@ -7,8 +7,10 @@
 #   ./setup.sh windows  install the packages and cross-build the 64-bit Windows bundle
 #                     into out/windows/Brazier.lv2 (Release)
 #   ./setup.sh test   install the packages; build everything, the thread-sanitizer build
-#                     of the editor thread check and the Windows bundle; then run every
-#                     test in one ctest run (the Windows checks under wine)
+#                     of the editor thread check, the address- and undefined-behaviour-
+#                     sanitizer build and the Windows bundle; then run every test in one
+#                     ctest run (the sanitizer build's as "sanitized.*", the Windows
+#                     checks under wine)
 #   ./setup.sh tsan   build the editor thread check with the thread sanitizer (in
 #                     ./build-tsan) and run it
 #   ./setup.sh asan   build everything with AddressSanitizer and UndefinedBehaviorSanitizer
@@ -127,19 +129,25 @@ tsan() {
     TSAN_PROGRAM="$(build_tsan_check | tail -1)" bash "$here/tests/threads/tsan_check.sh"
 }
 
-# The whole tree with the address and undefined-behaviour sanitizers, and its tests.
-asan() {
-    install_packages
-    local start=$SECONDS
+# The whole tree with the address and undefined-behaviour sanitizers (the
+# measurement programs left out), for its tests.
+build_asan() {
     cmake -S "$here" -B "$asan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAZIER_BUILD_TESTS=ON \
           -DBRAZIER_SANITIZE=address,undefined
     cmake --build "$asan_build" -j "$jobs"
+}
+
+asan() {
+    install_packages
+    local start=$SECONDS
+    build_asan
     echo "== sanitizer build: $((SECONDS - start)) s"
     ctest --test-dir "$asan_build" --output-on-failure -j "$jobs"
 }
 
 # Every build first, then one test run over all of them, so that its summary is the
-# last word: the Linux tests, the thread-sanitizer check and the Windows checks.
+# last word: the Linux tests, the thread-sanitizer check, the sanitizer build's tests
+# and the Windows checks.
 run_tests() {
     install_packages
     cmake_configure -DBRAZIER_BUILD_TESTS=ON
@@ -151,10 +159,15 @@ run_tests() {
     echo "== thread-sanitizer build: $((SECONDS - start)) s"
 
     start=$SECONDS
+    build_asan
+    echo "== address- and undefined-behaviour-sanitizer build: $((SECONDS - start)) s"
+
+    start=$SECONDS
     build_windows ON
     echo "== Windows build: $((SECONDS - start)) s"
 
     cmake_configure -DBRAZIER_BUILD_TESTS=ON -DBRAZIER_TSAN_PROGRAM="$tsan_program" \
+                    -DBRAZIER_SANITIZER_BUILD_DIR="$asan_build" \
                     -DBRAZIER_WINDOWS_BUILD_DIR="$windows_build" > /dev/null
     ctest --test-dir "$build" --output-on-failure -j "$jobs"
 }
@@ -165,5 +178,5 @@ case "${1:-}" in
     test) run_tests ;;
     tsan) tsan ;;
     asan) asan ;;
-    *) sed -n '2,22p' "$0"; exit 2 ;;
+    *) sed -n '2,23p' "$0"; exit 2 ;;
 esac

@@ -6,6 +6,9 @@
 # program, so no uninstrumented program of ours ever loads an instrumented module.
 #
 # Sets, for the test definitions:
+#   BRAZIER_TEST_PREFIX         "sanitized." before every test name of this build, so
+#                               that its tests and the ordinary build's can run in one
+#                               ctest run (./setup.sh test includes them); else empty.
 #   BRAZIER_COUNTS_ALLOCATIONS  OFF where AddressSanitizer owns the heap functions:
 #                               the allocation counter is then built without them
 #                               and the tests that need it skip, saying why.
@@ -16,6 +19,7 @@
 set (BRAZIER_SANITIZE "" CACHE STRING
      "Sanitizers for the whole build, as -fsanitize takes them (e.g. address,undefined)")
 
+set (BRAZIER_TEST_PREFIX "")
 set (BRAZIER_COUNTS_ALLOCATIONS ON)
 set (BRAZIER_SANITIZER_ENVIRONMENT "")
 set (BRAZIER_ASAN_RUNTIME "")
@@ -31,6 +35,7 @@ if (BRAZIER_SANITIZE)
     # Findings of the undefined-behaviour sanitizer stay recoverable so that a
     # suppression can name one precisely; the tests' environment makes any other
     # finding end the program with an error.
+    set (BRAZIER_TEST_PREFIX "sanitized.")
     add_compile_options (-fsanitize=${BRAZIER_SANITIZE} -fno-omit-frame-pointer)
     add_link_options (-fsanitize=${BRAZIER_SANITIZE})
 
