@@ -11,9 +11,12 @@
 #                     test in one ctest run (the Windows checks under wine)
 #   ./setup.sh tsan   build the editor thread check with the thread sanitizer (in
 #                     ./build-tsan) and run it
+#   ./setup.sh asan   build everything with AddressSanitizer and UndefinedBehaviorSanitizer
+#                     (in ./build-asan) and run the unit, lv2host, black-box and thread
+#                     tests there (those that count allocations skip, saying why)
 #
 # Each command installs only the packages it needs, with apt-get (through sudo when not
-# root). The builds live in ./build, ./build-tsan and ./build-windows; BRAZIER_JOBS
+# root). The builds live in ./build, ./build-tsan, ./build-asan and ./build-windows; BRAZIER_JOBS
 # overrides the number of parallel jobs. The Windows build's libpng and libjpeg are built
 # once per Debian source version and kept in ~/.cache/brazier (BRAZIER_CACHE_DIR overrides it).
 set -euo pipefail
@@ -22,6 +25,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 build="${BRAZIER_BUILD_DIR:-$here/build}"
 windows_build="${BRAZIER_WINDOWS_BUILD_DIR:-$here/build-windows}"
 tsan_build="${build}-tsan"
+asan_build="${build}-asan"
 cache="${BRAZIER_CACHE_DIR:-${XDG_CACHE_HOME:-$HOME/.cache}/brazier}"
 jobs="${BRAZIER_JOBS:-$(nproc)}"
 uri="https://tinwhistle.example/lv2/brazier"
@@ -141,8 +145,26 @@ tsan() {
     TSAN_PROGRAM="$(build_tsan_check | tail -1)" bash "$here/tests/threads/tsan_check.sh"
 }
 
+# The whole tree with the address and undefined-behaviour sanitizers (the
+# measurement programs left out), for its tests.
+build_asan() {
+    cmake -S "$here" -B "$asan_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBRAZIER_BUILD_TESTS=ON \
+          -DBRAZIER_SANITIZE=address,undefined
+    cmake --build "$asan_build" -j "$jobs"
+}
+
+asan() {
+    install_packages "${build_packages[@]}" "${test_packages[@]}"
+    local start=$SECONDS
+    build_asan
+    echo "== sanitizer build: $((SECONDS - start)) s"
+    ctest --test-dir "$asan_build" --output-on-failure -j "$jobs"
+}
+
 # Every build first, then one test run over all of them, so that its summary is the
-# last word: the Linux tests, the thread-sanitizer check and the Windows checks.
+# last word: the Linux tests, the thread-sanitizer check and the Windows checks. (The
+# address- and undefined-behaviour-sanitizer run, `./setup.sh asan`, is a second full
+# build and test run of its own: together they would take over 30 minutes on 4 cores.)
 run_tests() {
     install_packages "${build_packages[@]}" "${test_packages[@]}" "${windows_packages[@]}"
     cmake_configure -DBRAZIER_BUILD_TESTS=ON
@@ -167,5 +189,6 @@ case "${1:-}" in
     windows) windows ;;
     test) run_tests ;;
     tsan) tsan ;;
-    *) sed -n '2,18p' "$0"; exit 2 ;;
+    asan) asan ;;
+    *) sed -n '2,21p' "$0"; exit 2 ;;
 esac

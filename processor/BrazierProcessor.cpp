@@ -37,7 +37,8 @@ BrazierProcessor::BrazierProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      valueTreeState (*this, nullptr, "STATE", createParameterLayout())
+      valueTreeState (*this, nullptr, "STATE", createParameterLayout()),
+      freshTree (valueTreeState.copyState())
 {
     driveSmoother.setCurrentAndTargetValue (0.0f);
     blendSmoother.setCurrentAndTargetValue (1.0f);
@@ -112,6 +113,9 @@ void BrazierProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     brazier::keepCurrentValuesForNonFinite (*xml, valueTreeState);
     valueTreeState.replaceState (juce::ValueTree::fromXml (*xml));
+    // The parameters have taken what they could of it; from now on the tree holds
+    // just their values, so the next save writes what the instance runs with.
+    brazier::keepOnlyCurrentValues (valueTreeState, freshTree);
     stateRestored.store (true);
 }
 

@@ -80,6 +80,9 @@ private:
         float load() noexcept;
     };
 
+    // The parameter tree as the framework built it at construction: the form every
+    // save has, which a restored tree is brought back to (see setStateInformation).
+    const juce::ValueTree freshTree;
     std::atomic<float>* driveValue = nullptr;
     std::atomic<float>* blendValue = nullptr;
     std::atomic<float>* pageValue = nullptr;

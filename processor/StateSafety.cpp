@@ -59,6 +59,23 @@ namespace
     }
 }
 
+bool isUtf8 (const char* text, std::size_t length) noexcept
+{
+    std::size_t i = 0;
+    while (i < length)
+    {
+        const auto lead = (unsigned char) text[i++];
+        const int following = lead < 0x80 ? 0 : (lead & 0xe0) == 0xc0 ? 1 : (lead & 0xf0) == 0xe0 ? 2
+                            : (lead & 0xf8) == 0xf0 ? 3 : -1;
+        if (following < 0 || (std::size_t) following > length - i)
+            return false;
+        for (int k = 0; k < following; ++k)
+            if (((unsigned char) text[i++] & 0xc0) != 0x80)
+                return false;
+    }
+    return true;
+}
+
 int xmlNestingDepth (const char* text, std::size_t length, int limit) noexcept
 {
     int depth = 0, deepest = 0;
@@ -141,7 +158,7 @@ bool isParsableStateBlock (const void* data, int sizeInBytes) noexcept
     if (const auto* end = static_cast<const char*> (std::memchr (text, 0, length)))
         length = (std::size_t) (end - text);
 
-    return xmlNestingDepth (text, length, maxStateDepth) <= maxStateDepth;
+    return isUtf8 (text, length) && xmlNestingDepth (text, length, maxStateDepth) <= maxStateDepth;
 }
 
 void keepCurrentValuesForNonFinite (juce::XmlElement& state,
@@ -170,5 +187,16 @@ void keepCurrentValuesForNonFinite (juce::XmlElement& state,
                                           ? (double) current
                                           : (double) parameter->convertFrom0to1 (parameter->getDefaultValue()));
     }
+}
+
+void keepOnlyCurrentValues (juce::AudioProcessorValueTreeState& parameters, const juce::ValueTree& freshTree)
+{
+    // Each element gets the value its parameter holds, as the framework writes it,
+    // so taking the tree changes no parameter.
+    auto normal = freshTree.createCopy();
+    for (auto param : normal)
+        if (const auto* raw = parameters.getRawParameterValue (param.getProperty ("id").toString()))
+            param.setProperty ("value", raw->load(), nullptr);
+    parameters.replaceState (normal);
 }
 }

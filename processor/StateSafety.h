@@ -2,7 +2,7 @@
 
 #include <cstddef>
 
-namespace juce { class XmlElement; class AudioProcessorValueTreeState; }
+namespace juce { class XmlElement; class AudioProcessorValueTreeState; class ValueTree; }
 
 namespace brazier
 {
@@ -22,12 +22,19 @@ namespace brazier
     constexpr int maxStateDepth = 8;
 
     // True when the block may go to the framework's reader: at most maxStateBytes,
-    // and, where it carries the framework's XML header, text whose elements nest at
-    // most maxStateDepth deep (the text read is the stated length or the rest of the
-    // block, up to a zero byte, as the framework reads it). A document type
-    // declaration is refused too: a state never has one. Blocks without the header
-    // pass; the framework ignores them. Pure, no recursion, no allocation; any thread.
+    // and, where it carries the framework's XML header, text that is UTF-8
+    // throughout and whose elements nest at most maxStateDepth deep (the text read is
+    // the stated length or the rest of the block, up to a zero byte, as the framework
+    // reads it). A document type declaration is refused too: a state never has one.
+    // Blocks without the header pass; the framework ignores them. Pure, no
+    // recursion, no allocation; any thread.
     bool isParsableStateBlock (const void* data, int sizeInBytes) noexcept;
+
+    // Whether the text is whole UTF-8 sequences: each lead byte followed by as many
+    // continuation bytes as it announces, within the length. The framework's XML
+    // reader steps over a sequence by its lead byte alone, so a sequence cut off by
+    // the end of the text would take it past the end of what it reads.
+    bool isUtf8 (const char* text, std::size_t length) noexcept;
 
     // Elements' nesting depth in XML text, counted without parsing and without
     // recursion; stops counting once past `limit`. Comments, CDATA sections and
@@ -42,4 +49,14 @@ namespace brazier
     // as it was. Runs on the thread that restores state.
     void keepCurrentValuesForNonFinite (juce::XmlElement& state,
                                         const juce::AudioProcessorValueTreeState& parameters);
+
+    // After a restore: rewrites the parameter tree into the form a fresh instance
+    // saves, a copy of `freshTree` (the tree as the framework built it for a new
+    // instance: its type and its elements, one per parameter, in its order) with
+    // each parameter's current value. Whatever the restored tree carried besides
+    // (unknown or duplicate elements, attributes, values the parameters could not
+    // take as written, such as "abc" or an index out of range) is dropped, so the
+    // next save writes the values the instance runs with. The parameters' values
+    // do not change. Runs on the thread that restores state.
+    void keepOnlyCurrentValues (juce::AudioProcessorValueTreeState& parameters, const juce::ValueTree& freshTree);
 }

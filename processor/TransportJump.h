@@ -9,6 +9,10 @@
 // side of that (hosts split cycles at loop and automation points, so block lengths
 // vary), or exactly where the last one was (a stopped transport repeats its
 // position). The first block with a time (`lastHostSample` < 0) never jumps.
+//
+// Host times may lie anywhere up to the 64-bit limit: the check compares how far
+// the transport moved (which fits, both times being non-negative by then) with the
+// block lengths, and never forms a time beyond either of the two it was given.
 inline bool isTransportJump (std::int64_t lastHostSample, int lastBlockLength,
                              std::int64_t hostSample, int blockLength) noexcept
 {
@@ -17,6 +21,7 @@ inline bool isTransportJump (std::int64_t lastHostSample, int lastBlockLength,
     if (hostSample < lastHostSample)
         return true;
 
-    const std::int64_t expected = lastHostSample + lastBlockLength;
-    return hostSample < expected - blockLength || hostSample > expected + blockLength;
+    const std::int64_t moved = hostSample - lastHostSample;
+    const std::int64_t led = lastBlockLength;
+    return moved < led - blockLength || moved > led + blockLength;
 }

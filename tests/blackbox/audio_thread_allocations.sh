@@ -4,6 +4,9 @@
 # queries (answered inside run()) and a state restored between runs.
 source "$(dirname "$0")/lib.sh"
 
+[ "${ALLOCATION_COUNTING:-1}" = 1 ] \
+    || skip "allocation counting is not built in: the sanitizer in this build owns malloc and operator new"
+
 changes=()
 for i in $(seq 1 40); do
     frame=$((i * 4700))

@@ -52,7 +52,7 @@ EOF
 
 start_jalv() {
     # GTK does without the accessibility bus (no session bus here).
-    NO_AT_BRIDGE=1 LV2_PATH="$LV2_PATH:$WORK/presets" jalv.gtk3 "$URI" > "$WORK/jalv.log" 2>&1 &
+    NO_AT_BRIDGE=1 LV2_PATH="$LV2_PATH:$WORK/presets" "${foreign_gtk_host[@]}" jalv.gtk3 "$URI" > "$WORK/jalv.log" 2>&1 &
     jalv_pid=$!
     service_pids+=($jalv_pid)
 }

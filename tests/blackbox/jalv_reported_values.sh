@@ -21,7 +21,7 @@ learned() {
 run_jalv() {
     local log="$1"; shift
     local status=0
-    timeout -s INT -k 5 4 jalv.gtk3 -d -g "$@" "$URI" > "$log" 2>&1 || status=$?
+    timeout -s INT -k 5 4 "${foreign_gtk_host[@]}" jalv.gtk3 -d -g "$@" "$URI" > "$log" 2>&1 || status=$?
     [ "$status" -eq 124 ] || { cat "$log" >&2; fail "jalv.gtk3 ended with $status"; }
 }
 

@@ -7,7 +7,7 @@ start_jack
 
 # Console jalv runs until its standard input ends.
 status=0
-sleep 4 | timeout 60 jalv -p -s -c drive=60 -c blend=80 -c page=2 "$URI" > "$WORK/jalv.log" 2>&1 || status=$?
+sleep 4 | timeout 60 "${foreign_host[@]}" jalv -p -s -c drive=60 -c blend=80 -c page=2 "$URI" > "$WORK/jalv.log" 2>&1 || status=$?
 cat "$WORK/jalv.log"
 [ "$status" -eq 0 ] || fail "jalv exited with $status"
 grep -qi "error\|unknown control\|failed" "$WORK/jalv.log" && fail "jalv reported a problem"

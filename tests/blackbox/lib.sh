@@ -23,6 +23,34 @@ cleanup() {
 trap cleanup EXIT
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# A test that cannot run in this build says why; the test definitions count exit
+# code 77 as skipped.
+skip() { echo "SKIPPED: $*"; exit 77; }
+
+# Hosts that were not built with the sanitizers (jalv) and load the sanitizer
+# build's plug-in (the test definitions set ASAN_RUNTIME in that build only). Run
+# console jalv as "${foreign_host[@]}" jalv ..., jalv.gtk3 as "${foreign_gtk_host[@]}"
+# jalv.gtk3 ...
+#  - Console jalv preloads the AddressSanitizer runtime, as such a host must for
+#    the sanitizer to see every allocation.
+#  - jalv.gtk3 cannot: with the runtime preloaded it hangs before main, in a
+#    library's start-up, on glibc's locale lock. The runtime comes with the plug-in
+#    instead (verify_asan_link_order=0): the undefined-behaviour checks and the
+#    address checks of stack and global memory work, those of heap memory do not.
+#  - Leaks are not looked for: they would be the host's own (ours are, in our host
+#    and the unit tests).
+#  - jalv's atom events are not all aligned as the atom types require; that one
+#    finding is suppressed (jalv-ubsan.supp), any other ends jalv.
+foreign_host=(env)
+foreign_gtk_host=(env)
+if [ -n "${ASAN_RUNTIME:-}" ]; then
+    foreign_host+=(LD_PRELOAD="$ASAN_RUNTIME" ASAN_OPTIONS=detect_leaks=0)
+    foreign_gtk_host+=(ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0)
+fi
+if [ -n "${UBSAN_OPTIONS:-}" ]; then
+    foreign_host+=(UBSAN_OPTIONS="$UBSAN_OPTIONS:suppressions=$JALV_UBSAN_SUPPRESSIONS")
+    foreign_gtk_host+=(UBSAN_OPTIONS="$UBSAN_OPTIONS:suppressions=$JALV_UBSAN_SUPPRESSIONS")
+fi
 
 host() { "$HOST" --uri "$URI" "$@"; }
 

@@ -26,6 +26,32 @@ host --signal pluck --seconds 0.5 --load-state "$WORK/saved" --print-state --out
 saved_values "$WORK/restored.state" > "$WORK/restored.txt"
 expect_values "$WORK/restored.txt" 37.5 20 1 "round trip"
 
+# A restored state holding what the parameters cannot take as written (text for a
+# page, an index out of range, duplicates, unknown elements): the instance saves
+# its values in the form a fresh one does, and reloading that sounds the same.
+state_string() { awk -v key="$URI:StateString" '$1 == "state" && $2 == key { print $3 }' "$1"; }
+odd_states=(
+    '<STATE><PARAM id="drive" value="40"/><PARAM id="blend" value="60"/><PARAM id="page" value="abc"/></STATE>|0'
+    '<STATE><PARAM id="drive" value="40"/><PARAM id="blend" value="60"/><PARAM id="page" value="7"/></STATE>|2'
+    '<STATE><PARAM id="drive" value="40"/><PARAM id="blend" value="60"/><PARAM id="page" value="-1"/></STATE>|0'
+    '<STATE><NOTE text="x"/><PARAM id="drive" value="10"/><PARAM id="blend" value="60"/><PARAM id="page" value="1"/><PARAM id="drive" value="40"/></STATE>|1'
+)
+for odd in "${odd_states[@]}"; do
+    xml="${odd%|*}" page="${odd##*|}"
+    "$STATE_TEXT" encode "$xml" "$WORK/odd.txt"
+    host --signal pluck --seconds 0.5 --state-string-file "$WORK/odd.txt" --out "$WORK/odd.wav" \
+         --print-state > "$WORK/odd.state"
+    host --seconds 0.01 --set drive=40 --set blend=60 --set page="$page" --print-state > "$WORK/normal.state"
+    [ "$(state_string "$WORK/odd.state")" = "$(state_string "$WORK/normal.state")" ] \
+        || fail "$xml saved back as $(saved_values "$WORK/odd.state" | tr '\n' ' ')"
+    printf '%s' "$(state_string "$WORK/odd.state")" > "$WORK/resaved.txt"
+    host --signal pluck --seconds 0.5 --state-string-file "$WORK/resaved.txt" --out "$WORK/reloaded.wav" \
+         > "$WORK/reloaded.state"
+    grep -qx "state-string-status 0" "$WORK/reloaded.state" || fail "the saved state of $xml was refused"
+    [ "$("$WAVCHECK" digest "$WORK/odd.wav")" = "$("$WAVCHECK" digest "$WORK/reloaded.wav")" ] \
+        || fail "$xml sounds different after saving and reloading"
+done
+
 # Corrupted and foreign state strings: the defaults (0, 100, Rare) stand.
 printf '%s' '-1.' > "$WORK/bad-negative.txt"
 printf '%s' '-1.AAAAAAAAAAAA' > "$WORK/bad-negative-data.txt"
@@ -57,6 +83,22 @@ for levels in 40000 8000; do
     "$WAVCHECK" finite "$WORK/out.wav" || fail "non-finite output after a deep state"
     saved_values "$WORK/after.state" > "$WORK/values.txt"
     expect_values "$WORK/values.txt" 0 100 0 "state nested $levels levels deep"
+done
+
+# Text that is not UTF-8: a sequence cut off by the text's end (which would take
+# the framework's reader past the end of the text), and a stray byte in an
+# otherwise good state. Ignored before the reader sees it.
+printf '<STATE><a>\xC3\x03' > "$WORK/utf8-broken.xml"
+printf '<STATE><a>\xC3' > "$WORK/utf8-cut-two.xml"
+printf '<STATE><a>\xE3\x83' > "$WORK/utf8-cut-three.xml"
+printf '<STATE><PARAM id="drive" value="90"/>\x83</STATE>' > "$WORK/utf8-stray.xml"
+for xml in "$WORK"/utf8-*.xml; do
+    "$STATE_TEXT" wrap "$xml" "$xml.txt"
+    host --signal pluck --seconds 0.5 --state-string-file "$xml.txt" --out "$WORK/out.wav" --print-state \
+         > "$WORK/after.state" || fail "host failed on $(basename "$xml")"
+    grep -qx "state-string-status 0" "$WORK/after.state" || fail "the host did not deliver $(basename "$xml")"
+    saved_values "$WORK/after.state" > "$WORK/values.txt"
+    expect_values "$WORK/values.txt" 0 100 0 "$(basename "$xml")"
 done
 
 # Non-finite values in an otherwise good state: those parameters keep their value.

@@ -4,6 +4,9 @@
 
 namespace testing_support
 {
+    bool countsAllocations() noexcept { return AllocationCounter::available; }
+    const char* whyAllocationsAreNotCounted() noexcept { return AllocationCounter::unavailableReason; }
+
     AllocationGuard::AllocationGuard() noexcept
     {
         AllocationCounter::reset();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstddef>
 
 // Scoped forms of the allocation counter the test binary shares with our host,
@@ -8,6 +10,11 @@
 // framework's buffers) is seen.
 namespace testing_support
 {
+    // False in a build whose sanitizer owns the heap functions: there the guards
+    // below count nothing and inject nothing.
+    bool countsAllocations() noexcept;
+    const char* whyAllocationsAreNotCounted() noexcept;
+
     // Counts heap calls made on the calling thread while alive.
     class AllocationGuard
     {
@@ -44,3 +51,10 @@ namespace testing_support
         Scope scope;
     };
 }
+
+// Skips the calling test, with the reason, where the guards count nothing.
+#define SKIP_UNLESS_ALLOCATIONS_ARE_COUNTED()                                                       \
+    do {                                                                                            \
+        if (! testing_support::countsAllocations())                                                 \
+            GTEST_SKIP() << testing_support::whyAllocationsAreNotCounted();                         \
+    } while (false)

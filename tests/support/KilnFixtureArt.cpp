@@ -93,7 +93,8 @@ namespace kiln_testing
         require (! table.frozen, "resources added after source()");
         require (table.data.count (id) == 0, "ids must be unique, as in a generated table");
         table.ids.push_back (id);
-        table.data[id] = data;
+        // Copy-constructed: assigning an empty block hands memcpy a null pointer.
+        table.data.emplace (id, data);
         return *this;
     }
 

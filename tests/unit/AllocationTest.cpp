@@ -9,6 +9,7 @@ using namespace testing_support;
 // rate, block length, parameter changes, page changes and bypass toggles.
 TEST (AudioThread, BlockCallsAllocateNothing)
 {
+    SKIP_UNLESS_ALLOCATIONS_ARE_COUNTED();
     for (double rate : { 44100.0, 48000.0, 96000.0 })
     {
         for (int maxBlock : { 64, 512, 2048 })
@@ -51,6 +52,7 @@ TEST (AudioThread, BlockCallsAllocateNothing)
 
 TEST (AudioThread, GuardSeesAllocations)
 {
+    SKIP_UNLESS_ALLOCATIONS_ARE_COUNTED();
     AllocationGuard guard;
     auto vector = std::make_unique<std::vector<int>> (10);
     EXPECT_GE (guard.allocations(), 2u);
@@ -60,6 +62,7 @@ TEST (AudioThread, GuardSeesAllocations)
 // that grows is counted, and one that is freed too.
 TEST (AudioThread, GuardSeesAGrowingAudioBuffer)
 {
+    SKIP_UNLESS_ALLOCATIONS_ARE_COUNTED();
     juce::AudioBuffer<float> buffer (2, 64);
     {
         AllocationGuard guard;

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace testing_support;
 
 namespace
@@ -292,6 +294,7 @@ TEST (BlockLoop, NonFiniteInputEntersAsSilence)
 
 TEST (BlockLoop, OutOfMemoryWhilePreparingLeavesItUnpreparedAndPassingThrough)
 {
+    SKIP_UNLESS_ALLOCATIONS_ARE_COUNTED();
     // Fail the k-th allocation of preparation and every later one, for every k,
     // counted on the preparing thread and then on all threads (stages are prepared
     // on helper threads too); nothing may escape and every block must pass through
@@ -354,6 +357,30 @@ TEST (TransportJump, ComparesWithWhereThePreviousBlockLeads)
         { 1000, 64, 600, 512, true, "behind the previous start, within this block's length of where it led" },
         { 1000, 64, 1000 - 1, 2048, true, "one sample behind the previous start, long block" },
         { 1000, 512, 48000000, 512, true, "far ahead" },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ (isTransportJump (c.last, c.lastLength, c.now, c.length), c.jump) << c.what;
+}
+
+TEST (TransportJump, DecidesTheSameUpToTheLargestHostTime)
+{
+    // Host times near the 64-bit limit: where the previous block leads lies beyond
+    // the largest time, yet the decisions are those of ordinary times.
+    constexpr auto top = std::numeric_limits<std::int64_t>::max();
+    struct Case { std::int64_t last; int lastLength; std::int64_t now; int length; bool jump; const char* what; };
+    const Case cases[] = {
+        { top - 100, 1024, top - 50, 1024, false, "within the block length behind where it leads" },
+        { top - 2048, 1024, top - 1024, 1024, false, "contiguous up to the largest time" },
+        { top - 1024, 1024, top, 1024, false, "contiguous, ending at the largest time" },
+        { top - 1000, 64, top - 1000 + 64 + 65, 64, true, "beyond the block length ahead" },
+        { top - 1000, 512, top - 1000 + 512 - 65, 64, true, "beyond the block length behind" },
+        { top - 1000, 512, top - 1000 + 512 - 64, 64, false, "within the block length behind" },
+        { top - 1, 512, top, 512, false, "one sample on" },
+        { top, 512, top, 512, false, "stopped at the largest time" },
+        { top, 512, 0, 512, true, "from the largest time back to the start" },
+        { 0, 512, top, 512, true, "from the start to the largest time" },
+        { 1000, std::numeric_limits<int>::max(), top, std::numeric_limits<int>::max(), true,
+          "longest blocks, far ahead" },
     };
     for (const auto& c : cases)
         EXPECT_EQ (isTransportJump (c.last, c.lastLength, c.now, c.length), c.jump) << c.what;

@@ -44,27 +44,29 @@ namespace
     // controls take their built-in ones).
     kiln::ArtSource faceArt (PageArt pages = {})
     {
-        auto* art = new FixtureArt();   // kept for the run, as an embedded table is
+        // The fixture tables keep their bytes for the whole run, as an embedded table
+        // does; the handle itself is only needed while the table is filled.
+        FixtureArt art;
         if (pages.panel)
-            art->png ("panel1x_png", 8, 8, red);
+            art.png ("panel1x_png", 8, 8, red);
         if (pages.medium)
-            art->png ("pageMedium1x_png", 8, 8, green);
+            art.png ("pageMedium1x_png", 8, 8, green);
         if (pages.well)
-            art->png ("pageWell1x_png", 8, 8, blue);
+            art.png ("pageWell1x_png", 8, 8, blue);
         if (pages.wellListedButEmpty)
-            art->absent ("pageWell1x_png");
+            art.absent ("pageWell1x_png");
 
         for (auto* id : { "mouthRare0_png", "mouthRare1_png", "mouthRare2_png", "mouthRare4_png",
                           "mouthMedium0_png", "dripRare0_png", "dripRare2_png", "dripMedium0_png",
                           "dripMedium1_png", "dripWell1_png" })
-            art->png (id, 4, 4, red);
+            art.png (id, 4, 4, red);
 
-        art->json ("art_json", R"({ "layout": {
+        art.json ("art_json", R"({ "layout": {
             "crackleSpotRare0": [10, 10, 0, 0], "crackleSpotRare1": [20, 10, 0, 0],
             "crackleSpotWell0": [30, 10, 0, 0], "crackleSpotWell2": [40, 10, 0, 0],
             "emberSpotMedium0": [1, 2, 0, 0], "emberSpotMedium1": [3, 4, 0, 0], "emberSpotMedium2": [5, 6, 0, 0],
             "emberSpotRare1": [7, 8, 0, 0] } })");
-        return art->source();
+        return art.source();
     }
 
     // The embedded table without the "pageWell" images: the fallback face with the
@@ -73,7 +75,7 @@ namespace
     {
         static const kiln::ArtSource source = []
         {
-            auto* art = new FixtureArt();
+            FixtureArt art;
             for (int i = 0; i < BinaryData::namedResourceListSize; ++i)
             {
                 const std::string id = BinaryData::namedResourceList[i];
@@ -81,9 +83,9 @@ namespace
                     continue;
                 int size = 0;
                 const auto* data = BinaryData::getNamedResource (id.c_str(), size);
-                art->bytes (id, juce::MemoryBlock (data, (size_t) size));
+                art.bytes (id, juce::MemoryBlock (data, (size_t) size));
             }
-            return art->source();
+            return art.source();
         }();
         return source;
     }

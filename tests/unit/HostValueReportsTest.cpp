@@ -214,6 +214,7 @@ TEST (HostValueReports, ReportsAreWrittenWholeAndTheRestFollowsInTheNextRun)
 
 TEST (HostValueReports, ReadingAndWritingAllocateNothing)
 {
+    SKIP_UNLESS_ALLOCATIONS_ARE_COUNTED();
     Fixture f;
     const auto get = f.request (LV2_PATCH__Get, nullptr, nullptr);
     Sequence out (f.map, 4096);

@@ -22,6 +22,13 @@ namespace
         p.setStateInformation (block.getData(), (int) block.getSize());
     }
 
+    // The XML text of a saved block, for messages.
+    std::string stateText (const juce::MemoryBlock& block)
+    {
+        return block.getSize() > 9 ? std::string (static_cast<const char*> (block.getData()) + 8, block.getSize() - 9)
+                                   : std::string();
+    }
+
     void expectValues (BrazierProcessor& p, float drive, float blend, float page)
     {
         EXPECT_FLOAT_EQ (parameterValue (p, "drive"), drive);
@@ -160,6 +167,80 @@ TEST (SavedState, NonFiniteValuesKeepTheCurrentValue)
         restoreText (p, juce::String ("<STATE><PARAM id=\"drive\" value=\"") + bad
                             + "\"/><PARAM id=\"blend\" value=\"40\"/><PARAM id=\"page\" value=\"" + bad + "\"/></STATE>");
         expectValues (p, 33.0f, 40.0f, 2.0f);
+    }
+}
+
+// Whatever a restored state held, the next save writes the values the instance
+// runs with, in the form a fresh instance saves them, and reloading that gives the
+// same values again. (What the parameters take of a state is the framework's: a
+// missing parameter takes its default, the last of duplicates wins, a value is
+// clamped to the range and snapped to the step, text that is no number reads as 0.)
+TEST (SavedState, ARestoredStateIsSavedBackInNormalForm)
+{
+    const auto param = [] (const char* id, const char* value)
+    {
+        return juce::String ("<PARAM id=\"") + id + "\" value=\"" + value + "\"/>";
+    };
+    const auto all = [&param] (const char* drive, const char* blend, const char* page)
+    {
+        return param ("drive", drive) + param ("blend", blend) + param ("page", page);
+    };
+
+    struct Case { juce::String text; float drive, blend, page; const char* what; };
+    const Case cases[] = {
+        { "<STATE>" + param ("page", "abc") + "</STATE>", 0.0f, 100.0f, 0.0f, "page not a number, the others missing" },
+        { "<STATE>" + all ("40", "60", "-1") + "</STATE>", 40.0f, 60.0f, 0.0f, "page below the first" },
+        { "<STATE>" + all ("40", "60", "7") + "</STATE>", 40.0f, 60.0f, 2.0f, "page beyond the last" },
+        { "<STATE>" + all ("140", "-5", "1") + "</STATE>", 100.0f, 0.0f, 1.0f, "percentages out of range" },
+        { "<STATE>" + all ("33.333", "50.04", "1.4") + "</STATE>", 33.3f, 50.0f, 1.0f, "off the parameters' steps" },
+        { "<STATE>" + all ("40", "60", "1") + param ("drive", "70") + param ("page", "2") + "</STATE>",
+          70.0f, 60.0f, 2.0f, "duplicate elements" },
+        { "<STATE extra=\"1\"><NOTE text=\"hello\"/>" + all ("40", "60", "1") + "<PARAM id=\"tone\" value=\"3\"/></STATE>",
+          40.0f, 60.0f, 1.0f, "unknown elements and attributes" },
+        { "<STATE/>", 0.0f, 100.0f, 0.0f, "no elements" },
+        { "<state>" + all ("40", "60", "1") + "</state>", 40.0f, 60.0f, 1.0f, "root tag in lower case" },
+    };
+
+    for (const auto& c : cases)
+    {
+        BrazierProcessor restored;
+        setParameter (restored, "drive", 12.0f);
+        restoreText (restored, c.text);
+        SCOPED_TRACE (c.what);
+        expectValues (restored, c.drive, c.blend, c.page);
+
+        BrazierProcessor fresh;
+        setParameter (fresh, "drive", c.drive);
+        setParameter (fresh, "blend", c.blend);
+        setParameter (fresh, "page", c.page);
+        const auto saved = saveState (restored);
+        const auto expected = saveState (fresh);
+        EXPECT_EQ (saved, expected) << "saved " << stateText (saved) << "\nfresh " << stateText (expected);
+
+        BrazierProcessor reloaded;
+        reloaded.setStateInformation (saved.getData(), (int) saved.getSize());
+        expectValues (reloaded, c.drive, c.blend, c.page);
+    }
+}
+
+// What a host saved restores as before and saves back byte for byte.
+TEST (SavedState, ASavedStateRestoresAndSavesBackUnchanged)
+{
+    const float settings[][3] = { { 0.0f, 100.0f, 0.0f }, { 37.4f, 62.1f, 2.0f }, { 100.0f, 0.0f, 1.0f }, { 0.1f, 99.9f, 0.0f } };
+    for (const auto& s : settings)
+    {
+        BrazierProcessor source;
+        setParameter (source, "drive", s[0]);
+        setParameter (source, "blend", s[1]);
+        setParameter (source, "page", s[2]);
+        const auto block = saveState (source);
+
+        BrazierProcessor target;
+        setParameter (target, "drive", 80.0f);
+        target.setStateInformation (block.getData(), (int) block.getSize());
+        expectValues (target, s[0], s[1], s[2]);
+        const auto saved = saveState (target);
+        EXPECT_EQ (saved, block) << "saved again " << stateText (saved) << "\nfirst saved " << stateText (block);
     }
 }
 

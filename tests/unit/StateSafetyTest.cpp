@@ -3,6 +3,16 @@
 #include <juce_core/juce_core.h>
 #include <gtest/gtest.h>
 
+#include <vector>
+
+namespace
+{
+    std::vector<char> bytesOf (const juce::MemoryBlock& block)
+    {
+        return { block.begin(), block.end() };
+    }
+}
+
 TEST (StateString, AcceptsWhatTheFrameworkWrites)
 {
     for (size_t size : { 0u, 1u, 2u, 3u, 100u, 4097u })
@@ -14,7 +24,9 @@ TEST (StateString, AcceptsWhatTheFrameworkWrites)
 
         juce::MemoryBlock decoded;
         decoded.fromBase64Encoding (text);
-        EXPECT_EQ (decoded, block);
+        // Compared as byte lists: the framework's own comparison hands memcmp a null
+        // pointer for empty blocks.
+        EXPECT_EQ (bytesOf (decoded), bytesOf (block));
     }
 }
 

@@ -89,3 +89,37 @@ TEST (SavedStateShape, DeepOrHugeStatesAreIgnoredRealOnesRestore)
     block.append (std::string (200, '<').data(), 200);
     expectRestored (block, true, "deep garbage after the text");
 }
+
+TEST (SavedStateShape, TextThatIsNotUtf8IsIgnoredBeforeTheReaderSeesIt)
+{
+    // The framework's XML reader steps over a multi-byte sequence by its first
+    // byte's count: a sequence cut off by the text's end would take it past the
+    // end of what it reads (an over-read the address sanitizer reports). Real
+    // states are UTF-8 throughout: anything else is ignored before it is read.
+    const auto block = [] (const std::string& text, bool zeroAfter)
+    {
+        juce::MemoryOutputStream out;
+        out.writeInt (0x21324356);
+        out.writeInt ((int) text.size());
+        out.write (text.data(), text.size());
+        if (zeroAfter)
+            out.writeByte (0);
+        return out.getMemoryBlock();
+    };
+    const std::string cutOff[] = {
+        "<STATE><a>\xC3\x03",               // a lead byte whose follower is no continuation
+        "<STATE><a>\xC3",                    // two-byte sequence cut off by the end
+        "<STATE><a>\xE3\x83",               // three-byte sequence cut off
+        "<STATE><a>\xF0\x9F\x98",           // four-byte sequence cut off
+        "<STATE><PARAM id=\"drive\" value=\"50\"/>\x83</STATE>",   // a lone continuation byte
+        "<STATE><PARAM id=\"drive\" value=\"50\"/>\xFF</STATE>",   // no UTF-8 byte at all
+    };
+    for (const auto& text : cutOff)
+        for (bool zeroAfter : { false, true })
+            expectRestored (block (text, zeroAfter), false, "not UTF-8, zero after: " + std::to_string (zeroAfter));
+
+    // UTF-8 beyond ASCII still restores.
+    expectRestored (block ("<STATE><PARAM id=\"drive\" value=\"50\"/><PARAM id=\"blend\" value=\"30\"/>"
+                           "<PARAM id=\"page\" value=\"2\"/><!-- \xC3\xBC \xE2\x82\xAC \xF0\x9F\x94\xA5 --></STATE>", true),
+                    true, "UTF-8 in a comment");
+}

@@ -1,5 +1,7 @@
 #include "AllocationCounter.h"
 
+#if BRAZIER_ALLOCATION_COUNTING
+
 #include <atomic>
 #include <cerrno>
 #include <cstdlib>
@@ -263,3 +265,21 @@ void operator delete (void* p, const std::nothrow_t&) noexcept { free (p); }
 void operator delete[] (void* p, const std::nothrow_t&) noexcept { free (p); }
 void operator delete (void* p, std::align_val_t, const std::nothrow_t&) noexcept { free (p); }
 void operator delete[] (void* p, std::align_val_t, const std::nothrow_t&) noexcept { free (p); }
+
+#else
+
+// The sanitizer's heap functions stay in place: nothing here counts or fails.
+namespace AllocationCounter
+{
+    void arm() noexcept {}
+    void disarm() noexcept {}
+    bool isArmed() noexcept { return false; }
+    std::size_t count() noexcept { return 0; }
+    std::size_t releases() noexcept { return 0; }
+    void reset() noexcept {}
+    void failFrom (std::size_t, bool, std::size_t) noexcept {}
+    void stopFailing() noexcept {}
+    std::size_t failureAttempts() noexcept { return 0; }
+}
+
+#endif

@@ -11,8 +11,24 @@
 // all seen; the replacements forward to the C library's own allocator. Other
 // threads (a plug-in's message thread) are never counted. Used by the host and by
 // the unit tests. Linux (glibc) only.
+//
+// A program built with AddressSanitizer (or the thread sanitizer) has the
+// sanitizer's heap functions, which must be the only ones: there this source
+// replaces nothing, counts nothing and injects nothing (`available` is false), and
+// the programs refuse or skip what needs counting.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+ #define BRAZIER_ALLOCATION_COUNTING 0
+#else
+ #define BRAZIER_ALLOCATION_COUNTING 1
+#endif
+
 namespace AllocationCounter
 {
+    constexpr bool available = BRAZIER_ALLOCATION_COUNTING;
+    // Why `available` is false, for the programs' messages.
+    constexpr const char* unavailableReason =
+        "allocation counting is not built in: the sanitizer in this build owns malloc and operator new";
+
     void arm() noexcept;
     void disarm() noexcept;
     bool isArmed() noexcept;

@@ -1,6 +1,7 @@
 // brazier-host: a small offline LV2 host for rendering, state, bypass,
 // allocation and speed checks of any LV2 plug-in. See --help.
 
+#include "AllocationCounter.h"
 #include "Bench.h"
 #include "Changes.h"
 #include "CommandLine.h"
@@ -337,6 +338,9 @@ int main (int argc, char** argv)
 
         if (settings.signalOnly)
             return writeSignalOnly (settings);
+        // Counts that were never taken must not pass for none.
+        if (settings.countAllocations && ! AllocationCounter::available)
+            throw UsageError (std::string ("--count-allocations: ") + AllocationCounter::unavailableReason);
 
         Session session (settings);
         if (settings.printPorts)

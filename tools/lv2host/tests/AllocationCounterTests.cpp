@@ -28,6 +28,8 @@ namespace
 
 TEST (AllocationCounter, CountsEveryOverloadOnlyWhileArmed)
 {
+    if (! AllocationCounter::available)
+        GTEST_SKIP() << AllocationCounter::unavailableReason;
     AllocationCounter::reset();
     allocateEveryKind();
     EXPECT_EQ (AllocationCounter::count(), 0u);
@@ -49,6 +51,8 @@ TEST (AllocationCounter, CountsEveryOverloadOnlyWhileArmed)
 
 TEST (AllocationCounter, CountsTheCLibrarysHeapFunctions)
 {
+    if (! AllocationCounter::available)
+        GTEST_SKIP() << AllocationCounter::unavailableReason;
     // Called through pointers the compiler cannot see through, so no pair of
     // allocation and release is optimised away.
     void* (*volatile mallocFn) (std::size_t) = &std::malloc;
@@ -83,6 +87,8 @@ TEST (AllocationCounter, CountsTheCLibrarysHeapFunctions)
 
 TEST (AllocationCounter, InjectedExhaustionFailsEveryKindFromTheChosenAllocation)
 {
+    if (! AllocationCounter::available)
+        GTEST_SKIP() << AllocationCounter::unavailableReason;
     void* (*volatile mallocFn) (std::size_t) = &std::malloc;
     void* (*volatile reallocFn) (void*, std::size_t) = &std::realloc;
     int (*volatile posixMemalignFn) (void**, std::size_t, std::size_t) = &posix_memalign;
@@ -136,6 +142,8 @@ TEST (AllocationCounter, InjectedExhaustionFailsEveryKindFromTheChosenAllocation
 
 TEST (AllocationCounter, CountsOnlyTheArmedThread)
 {
+    if (! AllocationCounter::available)
+        GTEST_SKIP() << AllocationCounter::unavailableReason;
     AllocationCounter::reset();
     std::size_t otherThreadCount = 99;
     {
@@ -154,6 +162,8 @@ TEST (AllocationCounter, CountsOnlyTheArmedThread)
 
 TEST (AllocationCounter, AlignedAllocationsAreAligned)
 {
+    if (! AllocationCounter::available)
+        GTEST_SKIP() << AllocationCounter::unavailableReason;
     void* p = ::operator new (100, std::align_val_t (256));
     EXPECT_EQ (reinterpret_cast<std::uintptr_t> (p) % 256, 0u);
     ::operator delete (p, std::align_val_t (256));

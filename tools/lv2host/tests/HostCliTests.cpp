@@ -1,6 +1,7 @@
 // The built brazier-host run on the fixture plug-in (tests/fixture), which makes
 // what the host does visible in its output. See Fixture.cpp for its behaviour.
 
+#include "AllocationCounter.h"
 #include "SignalSource.h"
 #include "WavIO.h"
 
@@ -361,6 +362,8 @@ TEST_F (HostCli, RawStateStringGoesToTheStateInterface)
 
 TEST_F (HostCli, CountsAllocationsInRunOnly)
 {
+    if (! AllocationCounter::available)
+        GTEST_SKIP() << AllocationCounter::unavailableReason;
     // 480 frames in blocks of 100: five runs, each allocating once in mode 2.
     const std::vector<std::string> common { "--uri", fixture, "--seconds", "0.01", "--block", "100", "--count-allocations" };
     const auto with = [&] (std::vector<std::string> extra)
