@@ -37,3 +37,17 @@ function (brazier_write_patched_source path content)
     file (WRITE "${path}.new" "${content}")
     configure_file ("${path}.new" "${path}" COPYONLY)
 endfunction()
+
+# Compiles the patched copy `patched` in place of the framework's translation unit
+# `original` wherever the module target `module_target` is used. The configure step
+# fails when the target no longer lists the original.
+function (brazier_swap_module_source module_target original patched)
+    get_target_property (sources ${module_target} INTERFACE_SOURCES)
+    list (FIND sources "${original}" index)
+    if (index EQUAL -1)
+        message (FATAL_ERROR "The framework target ${module_target} no longer lists ${original}")
+    endif()
+    list (REMOVE_AT sources ${index})
+    list (APPEND sources "${patched}")
+    set_property (TARGET ${module_target} PROPERTY INTERFACE_SOURCES "${sources}")
+endfunction()

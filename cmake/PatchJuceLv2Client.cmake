@@ -150,12 +150,6 @@ function (brazier_use_patched_lv2_client shared_code_target)
     brazier_write_patched_source ("${BRAZIER_JUCE_LV2_CLIENT_DIR}/BrazierLV2Client.cpp" "${client}")
 
     # Swap the framework's LV2 translation unit for the patched copy.
-    get_target_property (sources juce_audio_plugin_client_LV2 INTERFACE_SOURCES)
-    list (FIND sources "${wrapper}" index)
-    if (index EQUAL -1)
-        message (FATAL_ERROR "JUCE's LV2 wrapper target no longer lists ${wrapper}")
-    endif()
-    list (REMOVE_AT sources ${index})
-    list (APPEND sources "${BRAZIER_JUCE_LV2_CLIENT_DIR}/BrazierLV2Client.cpp")
-    set_property (TARGET juce_audio_plugin_client_LV2 PROPERTY INTERFACE_SOURCES "${sources}")
+    brazier_swap_module_source (juce_audio_plugin_client_LV2 "${wrapper}"
+                                "${BRAZIER_JUCE_LV2_CLIENT_DIR}/BrazierLV2Client.cpp")
 endfunction()

@@ -84,14 +84,7 @@ function (brazier_use_patched_x11_window shared_code_target)
 
     # Swap the module's translation unit for the patched copy; its other includes
     # are relative to the module folder.
-    get_target_property (sources juce_gui_basics INTERFACE_SOURCES)
-    list (FIND sources "${unity}" index)
-    if (index EQUAL -1)
-        message (FATAL_ERROR "JUCE's GUI module target no longer lists ${unity}")
-    endif()
-    list (REMOVE_AT sources ${index})
-    list (APPEND sources "${patched_dir}/juce_gui_basics.cpp")
-    set_property (TARGET juce_gui_basics PROPERTY INTERFACE_SOURCES "${sources}")
+    brazier_swap_module_source (juce_gui_basics "${unity}" "${patched_dir}/juce_gui_basics.cpp")
     set_property (SOURCE "${patched_dir}/juce_gui_basics.cpp" TARGET_DIRECTORY ${shared_code_target}
                   APPEND PROPERTY INCLUDE_DIRECTORIES "${module_dir}")
 endfunction()

@@ -88,7 +88,6 @@ void LoudnessModel::prepare (StageType newType, float inputScale, float maxDrive
     numChannels = juce::jlimit (1, 2, newNumChannels);
     decimation = std::max (1, (int) (sampleRate / 24000.0 + 0.5));
     windowSamples = (float) (3.0 * (sampleRate / decimation));
-    minimumSamples = (float) (minimumAnalysedSeconds / 3.0f) * windowSamples;
     const double r = (sampleRate / decimation) / numChannels;
 
     for (int k = 0; k < numPoints; ++k)

@@ -62,8 +62,10 @@ public:
 
     // Whether the input statistics, and the measured-to-predicted ratio of the
     // output, rest on enough analysed samples since the last reset to be used.
-    bool hasInputEstimate() const noexcept { return inputTotal >= minimumSamples; }
-    bool hasOutputEstimate() const noexcept { return outputTotal >= minimumSamples; }
+    bool hasInputEstimate() const noexcept { return inputTotal >= minimumSamples(); }
+    bool hasOutputEstimate() const noexcept { return outputTotal >= minimumSamples(); }
+    // minimumAnalysedSeconds of analysed samples (windowSamples holds three seconds).
+    float minimumSamples() const noexcept { return windowSamples * (minimumAnalysedSeconds / 3.0f); }
 
     void runRare (const juce::AudioBuffer<float>& block, int n, bool live) noexcept;
     void runMedium (const juce::AudioBuffer<float>& block, int n, bool live) noexcept;
@@ -73,7 +75,6 @@ public:
     int numChannels = 2;
     int decimation = 1;
     float windowSamples = 144000.0f;
-    float minimumSamples = 240.0f;   // minimumAnalysedSeconds of analysed samples
     float pointGain[numPoints] = {};
     float stageGain = 1.6f;
     float outputGain = 1.0f;

@@ -265,7 +265,7 @@ TEST (LoudnessModel, EstimatesCountFrom5msOfAnalysedSamples)
                            Case { 22050, 2, 110.25f, 111 } })
     {
         auto model = preparedModel (c.rate, c.channels);
-        EXPECT_FLOAT_EQ (model.minimumSamples, c.minimum) << c.rate;
+        EXPECT_FLOAT_EQ (model.minimumSamples(), c.minimum) << c.rate;
         const auto input = noiseBlock (c.channels, 1000, 9);
         int frames = 0;
         while (! model.hasInputEstimate() && frames < input.getNumSamples())
