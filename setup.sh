@@ -12,8 +12,8 @@
 #   ./setup.sh tsan   build the editor thread check with the thread sanitizer (in
 #                     ./build-tsan) and run it
 #   ./setup.sh asan   build everything with AddressSanitizer and UndefinedBehaviorSanitizer
-#                     (in ./build-asan) and run the unit, lv2host, black-box and thread
-#                     tests there (those that count allocations skip, saying why)
+#                     (in ./build-asan) and run the unit, lv2host, black-box, thread and
+#                     lifecycle tests there (those that count allocations skip, saying why)
 #
 # Each command installs only the packages it needs, with apt-get (through sudo when not
 # root). The builds live in ./build, ./build-tsan, ./build-asan and ./build-windows; BRAZIER_JOBS

@@ -24,6 +24,17 @@
 #     restore; all these reports, the client's own included, are written whole
 #     within the output's capacity (the forge kept cut-off messages before), and
 #     what does not fit is reported in the next run.
+#  5. The framework runs every instance's timers and messages on its message thread
+#     (on Linux a thread of the client's own, or the host's GUI thread while a face
+#     is open), and cleanup deleted the instance on whichever thread the host freed
+#     it from, under a callback possibly still running on it (the parameter tree's
+#     flush: a use after free). Each dispatch of the message loops in the client's
+#     message-thread header now passes brazier::MessageThreadGate, and cleanup
+#     deletes the instance inside the gate's Free: it waits for a dispatch under way
+#     to end, never for one to happen, so it completes whatever the host's threads
+#     do. The framework and its message thread are kept alive across the delete and
+#     released after it, outside the gate, so that the last instance's shutdown
+#     (which joins the message thread) never waits inside it.
 
 set (BRAZIER_JUCE_LV2_CLIENT_DIR "${CMAKE_BINARY_DIR}/patched-juce")
 
@@ -31,7 +42,7 @@ include (BrazierPatchText)
 
 function (brazier_use_patched_lv2_client shared_code_target)
     brazier_framework_module_dir (client_dir juce_audio_plugin_client
-        LV2/juce_LV2_Client.cpp juce_audio_plugin_client_LV2.cpp)
+        LV2/juce_LV2_Client.cpp juce_audio_plugin_client_LV2.cpp utility/juce_LinuxMessageThread.h)
     set (original "${client_dir}/LV2/juce_LV2_Client.cpp")
     set (wrapper  "${client_dir}/juce_audio_plugin_client_LV2.cpp")
 
@@ -147,7 +158,73 @@ function (brazier_use_patched_lv2_client shared_code_target)
 #include <processor/HostValueReports.h> // Brazier: answers and reports to the host
 #include <processor/StateSafety.h>      // Brazier: isUsableStateString")
 
+    brazier_patch_text (client "cleanup inside the message-thread gate"
+        "        [] (LV2_Handle instance)
+        {
+            JUCE_AUTORELEASEPOOL
+            {
+                delete static_cast<LV2PluginInstance*> (instance);
+            }
+        },"
+        "        [] (LV2_Handle instance)
+        {
+            JUCE_AUTORELEASEPOOL
+            {
+                // Brazier: the instance is deleted only while nothing on the message
+                // thread runs, and the framework and its message thread outlive the
+                // delete, so that their shutdown (after the last instance) happens
+                // outside the gate.
+                const ScopedJuceInitialiser_GUI keepFramework;
+               #if JUCE_LINUX || JUCE_BSD
+                const SharedResourcePointer<MessageThread> keepMessageThread;
+               #endif
+                {
+                    const brazier::MessageThreadGate::Free freeing;
+                    delete static_cast<LV2PluginInstance*> (instance);
+                }
+            }
+        },")
+
+    brazier_patch_text (client "the gated message thread"
+        "#include <juce_audio_plugin_client/utility/juce_LinuxMessageThread.h>"
+        "#include <processor/MessageThreadGate.h> // Brazier: message dispatch against instance frees
+#include \"BrazierLinuxMessageThread.h\"     // Brazier: the client's message loops, gated")
+
     brazier_write_patched_source ("${BRAZIER_JUCE_LV2_CLIENT_DIR}/BrazierLV2Client.cpp" "${client}")
+
+    # The client's message-thread header: each dispatch of its two loops (its own
+    # thread's, and the one the host drives through a face's idle calls) is a
+    # brazier::MessageThreadGate::Dispatch.
+    file (READ "${client_dir}/utility/juce_LinuxMessageThread.h" message_thread)
+    brazier_patch_text (message_thread "gated dispatch on the client's own thread"
+        "        while (! threadShouldExit())
+        {
+            if (! dispatchNextMessageOnSystemQueue (true))
+                Thread::sleep (1);
+        }"
+        "        while (! threadShouldExit())
+        {
+            if (! dispatchGated())
+                Thread::sleep (1);
+        }")
+    brazier_patch_text (message_thread "gated dispatch driven by the host"
+        "        for (;;)
+            if (! dispatchNextMessageOnSystemQueue (true))
+                return;"
+        "        for (;;)
+            if (! dispatchGated())
+                return;")
+    brazier_patch_text (message_thread "the gated dispatch"
+        "bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);"
+        "bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+
+// Brazier: one dispatch of pending messages, never while an instance is being freed.
+inline bool dispatchGated()
+{
+    const brazier::MessageThreadGate::Dispatch dispatching;
+    return dispatchNextMessageOnSystemQueue (true);
+}")
+    brazier_write_patched_source ("${BRAZIER_JUCE_LV2_CLIENT_DIR}/BrazierLinuxMessageThread.h" "${message_thread}")
 
     # Swap the framework's LV2 translation unit for the patched copy.
     brazier_swap_module_source (juce_audio_plugin_client_LV2 "${wrapper}"

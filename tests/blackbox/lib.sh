@@ -47,7 +47,7 @@ if [ -n "${ASAN_RUNTIME:-}" ]; then
     foreign_host+=(LD_PRELOAD="$ASAN_RUNTIME" ASAN_OPTIONS=detect_leaks=0)
     foreign_gtk_host+=(ASAN_OPTIONS=detect_leaks=0:verify_asan_link_order=0)
 fi
-if [ -n "${UBSAN_OPTIONS:-}" ]; then
+if [ -n "${UBSAN_OPTIONS:-}" ] && [ -n "${JALV_UBSAN_SUPPRESSIONS:-}" ]; then
     foreign_host+=(UBSAN_OPTIONS="$UBSAN_OPTIONS:suppressions=$JALV_UBSAN_SUPPRESSIONS")
     foreign_gtk_host+=(UBSAN_OPTIONS="$UBSAN_OPTIONS:suppressions=$JALV_UBSAN_SUPPRESSIONS")
 fi

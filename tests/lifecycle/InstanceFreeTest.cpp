@@ -1,0 +1,287 @@
+// A host's free against the framework's message thread, deterministically: work of
+// the test's own is held on the message thread (the framework runs every
+// instance's timers and messages there, the parameter tree's flush among them)
+// while a host thread frees the instance that work is using. The free must end
+// only after that work has, and it must end whoever drives the message loop, or
+// nobody: the framework's own thread, the host's GUI thread while a face is open,
+// a GUI thread that waits for the free itself, the message thread freeing.
+//
+// The cases with a face open need an X display (instance_free.sh starts one).
+#include "InProcessPlugin.h"
+
+#include <gtest/gtest.h>
+#include <juce_events/juce_events.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <future>
+#include <optional>
+#include <thread>
+
+namespace
+{
+    using namespace std::chrono_literals;
+
+    // Long enough for anything that works to have happened, on a loaded machine
+    // and under the sanitizers; a wait this long means a deadlock.
+    constexpr auto patience = 20s;
+    // How long a free is given to (wrongly) complete while the work it must wait
+    // for is held.
+    constexpr auto heldFor = 300ms;
+
+    // Orders the events of a case: each stamp is later than every earlier one.
+    std::atomic<int> clock { 0 };
+    int stamp() { return ++clock; }
+
+    void onMessageThread (std::function<void()> work)
+    {
+        juce::MessageManager::callAsync (std::move (work));
+    }
+
+    // A deadlocked free cannot be joined: say so and end the program rather than
+    // hang until the test's timeout.
+    void awaitOrAbort (const std::future<void>& done, const char* what)
+    {
+        if (done.wait_for (patience) == std::future_status::ready)
+            return;
+        std::fprintf (stderr, "FAIL: %s did not complete within %lld s (deadlock)\n", what,
+                      (long long) std::chrono::duration_cast<std::chrono::seconds> (patience).count());
+        std::fflush (stderr);
+        std::_Exit (1);
+    }
+
+    // The host frees an instance on a thread of its own; `endedAt` is stamped when
+    // cleanup has returned.
+    class FreeOnHostThread
+    {
+    public:
+        explicit FreeOnHostThread (InProcessInstance& instance)
+        {
+            std::promise<void> finished;
+            done = finished.get_future();
+            thread = std::thread ([&instance, this, finished = std::move (finished)]() mutable
+            {
+                instance.free();
+                endedAt = stamp();
+                finished.set_value();
+            });
+        }
+
+        ~FreeOnHostThread()
+        {
+            awaitOrAbort (done, "a host thread's free");
+            thread.join();
+        }
+
+        bool endsWithin (std::chrono::milliseconds time) const
+        {
+            return done.wait_for (time) == std::future_status::ready;
+        }
+
+        void await() const { awaitOrAbort (done, "a host thread's free"); }
+
+        std::atomic<int> endedAt { 0 };
+
+    private:
+        std::future<void> done;
+        std::thread thread;
+    };
+
+    // Something the framework's message thread (whichever it is) runs once.
+    struct Signal
+    {
+        std::promise<void> promise;
+        std::future<void> future = promise.get_future();
+        void raise() { promise.set_value(); }
+        bool raisedWithin (std::chrono::milliseconds time) const
+        {
+            return future.wait_for (time) == std::future_status::ready;
+        }
+    };
+
+    // Calls the face's idle interface until `signal` is raised.
+    bool idleUntil (InProcessFace& face, const Signal& signal)
+    {
+        const auto end = std::chrono::steady_clock::now() + patience;
+        while (std::chrono::steady_clock::now() < end)
+        {
+            face.idle();
+            if (signal.raisedWithin (5ms))
+                return true;
+        }
+        return false;
+    }
+}
+
+// A window to open faces in, or a skip when there is no display.
+#define REQUIRE_DISPLAY(window)                                                         \
+    std::string windowError;                                                            \
+    FaceWindow window (windowError);                                                    \
+    if (! windowError.empty())                                                          \
+        GTEST_SKIP() << "no X display (" << windowError << "): instance_free.sh starts one"
+
+//==============================================================================
+// The framework's own message thread (no face open anywhere).
+
+TEST (InstanceFree, WaitsForWorkUnderWayOnTheMessageThread)
+{
+    InProcessHost host;
+    // Another instance keeps the framework running: this free is not the last.
+    InProcessInstance keeper (host);
+    InProcessInstance instance (host);
+    ASSERT_TRUE (keeper && instance);
+    instance.run (512, 40.0f);   // a parameter change: the flush has work to do
+    const LV2_Handle handle = instance.get();
+
+    Signal entered, workDone;
+    std::promise<void> release;
+    auto released = release.get_future();
+    std::string stateSeenAtTheEnd;
+    std::atomic<int> workEndedAt { 0 };
+    onMessageThread ([&]
+    {
+        entered.raise();
+        released.wait_for (patience);
+        // Still working on the instance as the host's free comes in.
+        stateSeenAtTheEnd = savedStateOf (host, handle);
+        workEndedAt = stamp();
+        workDone.raise();
+    });
+    ASSERT_TRUE (entered.raisedWithin (patience));
+
+    FreeOnHostThread freeing (instance);
+    EXPECT_FALSE (freeing.endsWithin (heldFor)) << "the free did not wait for the message thread's work";
+    release.set_value();
+    freeing.await();
+    ASSERT_TRUE (workDone.raisedWithin (patience));
+
+    EXPECT_LT (workEndedAt.load(), freeing.endedAt.load());
+    EXPECT_FALSE (stateSeenAtTheEnd.empty());
+}
+
+TEST (InstanceFree, FromInsideWorkOnTheMessageThread)
+{
+    InProcessHost host;
+    InProcessInstance keeper (host);
+    InProcessInstance instance (host);
+    ASSERT_TRUE (keeper && instance);
+    instance.run (64, 10.0f);
+
+    Signal freed;
+    onMessageThread ([&] { instance.free(); freed.raise(); });
+    ASSERT_TRUE (freed.raisedWithin (patience)) << "a free on the message thread itself did not complete";
+
+    // The message thread goes on serving the other instance.
+    keeper.run (64, 20.0f);
+    Signal alive;
+    onMessageThread ([&] { alive.raise(); });
+    EXPECT_TRUE (alive.raisedWithin (patience));
+    EXPECT_FALSE (savedStateOf (host, keeper.get()).empty());
+}
+
+TEST (InstanceFree, TheLastInstanceTakesTheFrameworkDownWithWorkInFlight)
+{
+    InProcessHost host;
+    for (int round = 0; round < 6; ++round)
+    {
+        InProcessInstance instance (host);
+        ASSERT_TRUE (instance);
+        for (int block = 0; block < 8; ++block)
+            instance.run (256, 10.0f * (float) block);
+        for (int message = 0; message < 32; ++message)
+            onMessageThread ([] {});
+
+        FreeOnHostThread freeing (instance);
+        freeing.await();
+    }
+
+    // The framework starts again for the next instance, and it works.
+    InProcessInstance fresh (host);
+    ASSERT_TRUE (fresh);
+    fresh.run (512, 55.0f);
+    EXPECT_NE (savedStateOf (host, fresh.get()).find ("."), std::string::npos);
+}
+
+//==============================================================================
+// A face open: the host's GUI thread (this one) is the message thread and runs
+// the framework's messages only inside the face's idle calls.
+
+TEST (InstanceFreeWithFaceOpen, WaitsForTheDispatchTheHostDrives)
+{
+    REQUIRE_DISPLAY (window);
+    InProcessHost host;
+    InProcessInstance keeper (host);
+    InProcessInstance instance (host);
+    ASSERT_TRUE (keeper && instance);
+    InProcessFace face (host, keeper, window);
+    ASSERT_TRUE (face);
+    const LV2_Handle handle = instance.get();
+
+    std::optional<FreeOnHostThread> freeing;
+    bool freeEndedWhileHeld = true;
+    std::string stateSeenAtTheEnd;
+    std::atomic<int> workEndedAt { 0 };
+    Signal workDone;
+    onMessageThread ([&]
+    {
+        freeing.emplace (instance);
+        freeEndedWhileHeld = freeing->endsWithin (heldFor);
+        stateSeenAtTheEnd = savedStateOf (host, handle);
+        workEndedAt = stamp();
+        workDone.raise();
+    });
+    ASSERT_TRUE (idleUntil (face, workDone));
+    freeing->await();
+
+    EXPECT_FALSE (freeEndedWhileHeld) << "the free did not wait for the host-driven dispatch";
+    EXPECT_LT (workEndedAt.load(), freeing->endedAt.load());
+    EXPECT_FALSE (stateSeenAtTheEnd.empty());
+}
+
+TEST (InstanceFreeWithFaceOpen, CompletesWhileTheGuiThreadWaitsForIt)
+{
+    REQUIRE_DISPLAY (window);
+    InProcessHost host;
+    InProcessInstance keeper (host);
+    InProcessInstance instance (host);
+    ASSERT_TRUE (keeper && instance);
+    InProcessFace face (host, keeper, window);
+    ASSERT_TRUE (face);
+    face.idle();
+
+    // A message waits to be dispatched, and the GUI thread makes no idle call until
+    // the free is over: a free that waited for the message loop to run would never end.
+    Signal dispatched;
+    onMessageThread ([&] { dispatched.raise(); });
+    {
+        FreeOnHostThread freeing (instance);
+        freeing.await();
+    }
+    EXPECT_FALSE (dispatched.raisedWithin (0ms));
+    EXPECT_TRUE (idleUntil (face, dispatched));
+}
+
+TEST (InstanceFreeWithFaceOpen, FromTheGuiThread)
+{
+    REQUIRE_DISPLAY (window);
+    InProcessHost host;
+    InProcessInstance keeper (host);
+    InProcessInstance outside (host), inside (host);
+    ASSERT_TRUE (keeper && outside && inside);
+    InProcessFace face (host, keeper, window);
+    ASSERT_TRUE (face);
+    face.idle();
+
+    // Between idle calls, and inside one (from a message the face's dispatch runs).
+    outside.free();
+    Signal freed;
+    onMessageThread ([&] { inside.free(); freed.raise(); });
+    EXPECT_TRUE (idleUntil (face, freed));
+
+    keeper.run (128, 30.0f);
+    face.idle();
+    EXPECT_FALSE (savedStateOf (host, keeper.get()).empty());
+}
