@@ -34,7 +34,8 @@
 #     to end, never for one to happen, so it completes whatever the host's threads
 #     do. The framework and its message thread are kept alive across the delete and
 #     released after it, outside the gate, so that the last instance's shutdown
-#     (which joins the message thread) never waits inside it.
+#     (which joins the message thread) never waits inside it. (On Windows the
+#     framework's own message queue passes the gate: PatchJuceWindowsMessaging.cmake.)
 
 set (BRAZIER_JUCE_LV2_CLIENT_DIR "${CMAKE_BINARY_DIR}/patched-juce")
 

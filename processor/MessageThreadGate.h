@@ -5,7 +5,8 @@ namespace brazier
     // Keeps an instance from being freed while the framework's message thread works
     // on it. The framework runs timers, async updates and posted messages of every
     // instance on its message thread: on Linux a thread of the LV2 client's own, or
-    // the host's GUI thread while a face is open and the host drives the event loop.
+    // the host's GUI thread while a face is open and the host drives the event loop;
+    // on Windows the host's GUI thread, through its message loop.
     // Hosts free instances from any thread of theirs, so a free could otherwise
     // delete the processor under a callback still running on it (the parameter
     // tree's flush, say).

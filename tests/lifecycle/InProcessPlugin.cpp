@@ -5,7 +5,6 @@
 #pragma GCC diagnostic ignored "-Wparentheses"
 #include <lv2/atom/forge.h>
 #pragma GCC diagnostic pop
-#include <lv2/instance-access/instance-access.h>
 #include <lv2/patch/patch.h>
 #include <lv2/state/state.h>
 
@@ -19,7 +18,6 @@ namespace
 {
     constexpr int maxBlock = 512;
     constexpr std::uint32_t atomCapacity = 16384;
-    const std::string pluginUri = JucePlugin_LV2URI;
 
     const LV2_Descriptor& pluginDescriptor()
     {
@@ -36,8 +34,6 @@ namespace
             throw std::runtime_error ("no UI descriptor");
         return *descriptor;
     }
-
-    void ignoreWrite (LV2UI_Controller, std::uint32_t, std::uint32_t, std::uint32_t, const void*) {}
 }
 
 InProcessHost::InProcessHost()
@@ -87,7 +83,7 @@ void InProcessInstance::run (int frames, float drive)
     lv2_atom_forge_frame_time (&forge, 0);
     lv2_atom_forge_object (&forge, &object, 0, urids.map (LV2_PATCH__Set));
     lv2_atom_forge_key (&forge, urids.map (LV2_PATCH__property));
-    lv2_atom_forge_urid (&forge, urids.map ((pluginUri + ":drive").c_str()));
+    lv2_atom_forge_urid (&forge, urids.map (JucePlugin_LV2URI ":drive"));
     lv2_atom_forge_key (&forge, urids.map (LV2_PATCH__value));
     lv2_atom_forge_float (&forge, drive);
     lv2_atom_forge_pop (&forge, &object);
@@ -129,28 +125,4 @@ void InProcessInstance::free()
     host.plugin.deactivate (handle);
     host.plugin.cleanup (handle);
     handle = nullptr;
-}
-
-//==============================================================================
-InProcessFace::InProcessFace (InProcessHost& h, InProcessInstance& instance, const FaceWindow& window) : host (h)
-{
-    LV2_Feature mapFeature { LV2_URID__map, host.urids.mapFeature() };
-    LV2_Feature parentFeature { LV2_UI__parent, (void*) window.id() };
-    LV2_Feature instanceFeature { LV2_INSTANCE_ACCESS_URI, instance.get() };
-    const LV2_Feature* features[] = { &mapFeature, &parentFeature, &instanceFeature, nullptr };
-
-    handle = host.ui.instantiate (&host.ui, pluginUri.c_str(), "", ignoreWrite, nullptr, &widget, features);
-}
-
-InProcessFace::~InProcessFace()
-{
-    if (handle != nullptr)
-        host.ui.cleanup (handle);
-}
-
-void InProcessFace::idle()
-{
-    const auto* idle = static_cast<const LV2UI_Idle_Interface*> (host.ui.extension_data (LV2_UI__idleInterface));
-    if (idle != nullptr && handle != nullptr)
-        idle->idle (handle);
 }

@@ -12,11 +12,8 @@
 #include <lv2/ui/ui.h>
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <vector>
-
-class HostWindow;
 
 // The host side every instance shares: URID map and the required features.
 class InProcessHost
@@ -62,38 +59,3 @@ private:
 // nothing). Takes the bare handle, so that a test can call it on another thread
 // while the instance object is being freed.
 std::string savedStateOf (const InProcessHost& host, LV2_Handle instance);
-
-// A top-level window of the test's own on the X display, to open faces in. (Xlib's
-// macros clash with the LV2 forge and the test framework: only FaceWindow.cpp
-// includes it.)
-class FaceWindow
-{
-public:
-    // Sets `error` when there is no display.
-    explicit FaceWindow (std::string& error);
-    ~FaceWindow();
-    std::uintptr_t id() const noexcept;
-
-private:
-    std::unique_ptr<HostWindow> window;
-};
-
-// The instance's face open inside a window of the test's own: instantiated with
-// ui:parent, instance access and urid:map. While it is open the calling thread is
-// the host's GUI thread, which runs the framework's messages only inside idle().
-class InProcessFace
-{
-public:
-    InProcessFace (InProcessHost& host, InProcessInstance& instance, const FaceWindow& window);
-    ~InProcessFace();
-    InProcessFace (const InProcessFace&) = delete;
-    InProcessFace& operator= (const InProcessFace&) = delete;
-
-    explicit operator bool() const noexcept { return handle != nullptr; }
-    void idle();
-
-private:
-    InProcessHost& host;
-    LV2UI_Handle handle = nullptr;
-    LV2UI_Widget widget = nullptr;
-};

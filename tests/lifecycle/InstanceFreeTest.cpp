@@ -3,11 +3,13 @@
 // instance's timers and messages there, the parameter tree's flush among them)
 // while a host thread frees the instance that work is using. The free must end
 // only after that work has, and it must end whoever drives the message loop, or
-// nobody: the framework's own thread, the host's GUI thread while a face is open,
-// a GUI thread that waits for the free itself, the message thread freeing.
+// nobody: the framework's own thread (Linux), the host's GUI thread (on Linux
+// while a face is open, on Windows always), a GUI thread that waits for the free
+// itself, the message thread freeing.
 //
-// The cases with a face open need an X display (instance_free.sh starts one).
-#include "InProcessPlugin.h"
+// On Linux the host-driven cases open a face and need an X display
+// (instance_free.sh starts one); on Windows they run under wine.
+#include "HostDrivenLoop.h"
 
 #include <gtest/gtest.h>
 #include <juce_events/juce_events.h>
@@ -102,13 +104,13 @@ namespace
         }
     };
 
-    // Calls the face's idle interface until `signal` is raised.
-    bool idleUntil (InProcessFace& face, const Signal& signal)
+    // Turns the host's loop until `signal` is raised.
+    bool turnUntil (HostDrivenLoop& loop, const Signal& signal)
     {
         const auto end = std::chrono::steady_clock::now() + patience;
         while (std::chrono::steady_clock::now() < end)
         {
-            face.idle();
+            loop.turn();
             if (signal.raisedWithin (5ms))
                 return true;
         }
@@ -116,13 +118,15 @@ namespace
     }
 }
 
-// A window to open faces in, or a skip when there is no display.
-#define REQUIRE_DISPLAY(window)                                                         \
-    std::string windowError;                                                            \
-    FaceWindow window (windowError);                                                    \
-    if (! windowError.empty())                                                          \
-        GTEST_SKIP() << "no X display (" << windowError << "): instance_free.sh starts one"
+// The host's loop on this thread, driven through `instance`, or a skip when it
+// cannot be had (no X display).
+#define REQUIRE_HOST_LOOP(loop, host, instance)                                         \
+    std::string loopError;                                                              \
+    HostDrivenLoop loop (host, instance, loopError);                                    \
+    if (! loopError.empty())                                                            \
+        GTEST_SKIP() << "no host-driven loop (" << loopError << "): instance_free.sh starts a display"
 
+#if ! defined (_WIN32)
 //==============================================================================
 // The framework's own message thread (no face open anywhere).
 
@@ -182,6 +186,8 @@ TEST (InstanceFree, FromInsideWorkOnTheMessageThread)
     EXPECT_FALSE (savedStateOf (host, keeper.get()).empty());
 }
 
+#endif
+
 TEST (InstanceFree, TheLastInstanceTakesTheFrameworkDownWithWorkInFlight)
 {
     InProcessHost host;
@@ -206,18 +212,16 @@ TEST (InstanceFree, TheLastInstanceTakesTheFrameworkDownWithWorkInFlight)
 }
 
 //==============================================================================
-// A face open: the host's GUI thread (this one) is the message thread and runs
-// the framework's messages only inside the face's idle calls.
+// The host's GUI thread (this one) is the message thread and runs the framework's
+// messages only inside its loop's turns.
 
-TEST (InstanceFreeWithFaceOpen, WaitsForTheDispatchTheHostDrives)
+TEST (InstanceFreeUnderTheHostsLoop, WaitsForTheDispatchTheHostDrives)
 {
-    REQUIRE_DISPLAY (window);
     InProcessHost host;
     InProcessInstance keeper (host);
     InProcessInstance instance (host);
     ASSERT_TRUE (keeper && instance);
-    InProcessFace face (host, keeper, window);
-    ASSERT_TRUE (face);
+    REQUIRE_HOST_LOOP (loop, host, keeper);
     const LV2_Handle handle = instance.get();
 
     std::optional<FreeOnHostThread> freeing;
@@ -233,7 +237,7 @@ TEST (InstanceFreeWithFaceOpen, WaitsForTheDispatchTheHostDrives)
         workEndedAt = stamp();
         workDone.raise();
     });
-    ASSERT_TRUE (idleUntil (face, workDone));
+    ASSERT_TRUE (turnUntil (loop, workDone));
     freeing->await();
 
     EXPECT_FALSE (freeEndedWhileHeld) << "the free did not wait for the host-driven dispatch";
@@ -241,19 +245,17 @@ TEST (InstanceFreeWithFaceOpen, WaitsForTheDispatchTheHostDrives)
     EXPECT_FALSE (stateSeenAtTheEnd.empty());
 }
 
-TEST (InstanceFreeWithFaceOpen, CompletesWhileTheGuiThreadWaitsForIt)
+TEST (InstanceFreeUnderTheHostsLoop, CompletesWhileTheGuiThreadWaitsForIt)
 {
-    REQUIRE_DISPLAY (window);
     InProcessHost host;
     InProcessInstance keeper (host);
     InProcessInstance instance (host);
     ASSERT_TRUE (keeper && instance);
-    InProcessFace face (host, keeper, window);
-    ASSERT_TRUE (face);
-    face.idle();
+    REQUIRE_HOST_LOOP (loop, host, keeper);
+    loop.turn();
 
-    // A message waits to be dispatched, and the GUI thread makes no idle call until
-    // the free is over: a free that waited for the message loop to run would never end.
+    // A message waits to be dispatched, and the GUI thread turns its loop no more
+    // until the free is over: a free that waited for the loop to run would never end.
     Signal dispatched;
     onMessageThread ([&] { dispatched.raise(); });
     {
@@ -261,27 +263,25 @@ TEST (InstanceFreeWithFaceOpen, CompletesWhileTheGuiThreadWaitsForIt)
         freeing.await();
     }
     EXPECT_FALSE (dispatched.raisedWithin (0ms));
-    EXPECT_TRUE (idleUntil (face, dispatched));
+    EXPECT_TRUE (turnUntil (loop, dispatched));
 }
 
-TEST (InstanceFreeWithFaceOpen, FromTheGuiThread)
+TEST (InstanceFreeUnderTheHostsLoop, FromTheGuiThread)
 {
-    REQUIRE_DISPLAY (window);
     InProcessHost host;
     InProcessInstance keeper (host);
     InProcessInstance outside (host), inside (host);
     ASSERT_TRUE (keeper && outside && inside);
-    InProcessFace face (host, keeper, window);
-    ASSERT_TRUE (face);
-    face.idle();
+    REQUIRE_HOST_LOOP (loop, host, keeper);
+    loop.turn();
 
-    // Between idle calls, and inside one (from a message the face's dispatch runs).
+    // Between turns, and inside one (from a message the loop's dispatch runs).
     outside.free();
     Signal freed;
     onMessageThread ([&] { inside.free(); freed.raise(); });
-    EXPECT_TRUE (idleUntil (face, freed));
+    EXPECT_TRUE (turnUntil (loop, freed));
 
     keeper.run (128, 30.0f);
-    face.idle();
+    loop.turn();
     EXPECT_FALSE (savedStateOf (host, keeper.get()).empty());
 }

@@ -21,37 +21,7 @@ PIXELS=(
     "543,523 e6c98a the logo badge's bar"
 )
 
-# A virtual display of the script's own, ended by its PID (at :100 or above: JUCE on
-# Linux falls back to :0 when DISPLAY is unset, so headless programs elsewhere must
-# not find it there), and a wine prefix of the UI check's own: wine binds its desktop
-# to the display its server first saw, so the checks without a display must not share
-# the server. That server is ended at the end too.
-export WINEPREFIX="$UI_WINEPREFIX"
-xvfb_pid=""
-cleanup() {
-    "$WINESERVER" -k 2> /dev/null || true
-    if [ -n "$xvfb_pid" ]; then
-        kill "$xvfb_pid" 2> /dev/null || true
-        wait "$xvfb_pid" 2> /dev/null || true
-    fi
-    cleanup_work
-}
-trap cleanup EXIT
-for display in $(seq 100 199); do
-    [ -e "/tmp/.X$display-lock" ] && continue
-    "$XVFB" ":$display" -screen 0 1280x1024x24 -nolisten tcp 2> xvfb.log &
-    xvfb_pid=$!
-    for _ in $(seq 50); do
-        [ -S "/tmp/.X11-unix/X$display" ] && break
-        kill -0 "$xvfb_pid" 2> /dev/null || break
-        sleep 0.1
-    done
-    kill -0 "$xvfb_pid" 2> /dev/null && [ -S "/tmp/.X11-unix/X$display" ] && break
-    wait "$xvfb_pid" 2> /dev/null || true   # taken meanwhile: try the next one
-    xvfb_pid=""
-done
-[ -n "$xvfb_pid" ] || fail "Xvfb did not start: $(cat xvfb.log)"
-export DISPLAY=":$display"
+use_ui_display
 
 pixel_args=()
 for entry in "${PIXELS[@]}"; do pixel_args+=(--pixel "${entry%% *}"); done

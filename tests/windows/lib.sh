@@ -31,3 +31,40 @@ report_value() { awk -v k="$1" '$1 == k { $1 = ""; sub (/^ /, ""); print; exit }
 
 # The input every audio check uses: 2 s of the Linux host's strummed chords, 48 kHz stereo.
 make_input() { linux_host --signal pluck --seconds 2 --rate 48000 --bypass-signal-only --out "$1"; }
+
+# For checks whose windows need a display (wine creates no window without one, not
+# even the framework's hidden message window): a virtual display of the script's own,
+# ended by its PID (at :100 or above: JUCE on Linux falls back to :0 when DISPLAY is
+# unset, so headless programs elsewhere must not find it there), and the wine prefix
+# of the checks with a display: wine binds its desktop to the display its server
+# first saw, so the checks without a display must not share the server. That server
+# is ended at the end too. Checks that use it run one at a time.
+use_ui_display() {
+    export WINEPREFIX="$UI_WINEPREFIX"
+    xvfb_pid=""
+    cleanup() {
+        "$WINESERVER" -k 2> /dev/null || true
+        if [ -n "$xvfb_pid" ]; then
+            kill "$xvfb_pid" 2> /dev/null || true
+            wait "$xvfb_pid" 2> /dev/null || true
+        fi
+        cleanup_work
+    }
+    trap cleanup EXIT
+    local display
+    for display in $(seq 100 199); do
+        [ -e "/tmp/.X$display-lock" ] && continue
+        "$XVFB" ":$display" -screen 0 1280x1024x24 -nolisten tcp 2> xvfb.log &
+        xvfb_pid=$!
+        for _ in $(seq 50); do
+            [ -S "/tmp/.X11-unix/X$display" ] && break
+            kill -0 "$xvfb_pid" 2> /dev/null || break
+            sleep 0.1
+        done
+        kill -0 "$xvfb_pid" 2> /dev/null && [ -S "/tmp/.X11-unix/X$display" ] && break
+        wait "$xvfb_pid" 2> /dev/null || true   # taken meanwhile: try the next one
+        xvfb_pid=""
+    done
+    [ -n "$xvfb_pid" ] || fail "Xvfb did not start: $(cat xvfb.log)"
+    export DISPLAY=":$display"
+}
