@@ -51,3 +51,15 @@ function (brazier_swap_module_source module_target original patched)
     list (APPEND sources "${patched}")
     set_property (TARGET ${module_target} PROPERTY INTERFACE_SOURCES "${sources}")
 endfunction()
+
+# Compiles the framework module `module` (whose folder is module_dir) in the shared
+# code target from `unity_content`, a patched copy of its unity file that a caller
+# has edited to include patched sources, written to patched_dir. The module's other
+# includes are relative to its folder, which the copy gets on its include path.
+function (brazier_compile_module_from_patched_unity shared_code_target module module_dir patched_dir unity_content)
+    set (patched_unity "${patched_dir}/${module}.cpp")
+    brazier_write_patched_source ("${patched_unity}" "${unity_content}")
+    brazier_swap_module_source (${module} "${module_dir}/${module}.cpp" "${patched_unity}")
+    set_property (SOURCE "${patched_unity}" TARGET_DIRECTORY ${shared_code_target}
+                  APPEND PROPERTY INCLUDE_DIRECTORIES "${module_dir}")
+endfunction()

@@ -50,9 +50,6 @@ function (brazier_use_gated_windows_messaging shared_code_target)
     brazier_patch_text (module "events module: the gated Windows message queue"
         " #include \"native/juce_win32_Messaging.cpp\""
         " #include \"${patched_dir}/BrazierWin32Messaging.cpp\" // Brazier: checked edit, see cmake/PatchJuceWindowsMessaging.cmake")
-    brazier_write_patched_source ("${patched_dir}/juce_events.cpp" "${module}")
-
-    brazier_swap_module_source (juce_events "${unity}" "${patched_dir}/juce_events.cpp")
-    set_property (SOURCE "${patched_dir}/juce_events.cpp" TARGET_DIRECTORY ${shared_code_target}
-                  APPEND PROPERTY INCLUDE_DIRECTORIES "${module_dir}")
+    brazier_compile_module_from_patched_unity (${shared_code_target} juce_events "${module_dir}"
+                                               "${patched_dir}" "${module}")
 endfunction()

@@ -80,11 +80,6 @@ function (brazier_use_patched_x11_window shared_code_target)
     brazier_patch_text (module "GUI module: the patched X11 window code"
         " #include \"native/x11/juce_linux_XWindowSystem.cpp\""
         " #include \"${patched_dir}/BrazierXWindowSystem.cpp\" // Brazier: checked edits, see cmake/PatchJuceX11Window.cmake")
-    brazier_write_patched_source ("${patched_dir}/juce_gui_basics.cpp" "${module}")
-
-    # Swap the module's translation unit for the patched copy; its other includes
-    # are relative to the module folder.
-    brazier_swap_module_source (juce_gui_basics "${unity}" "${patched_dir}/juce_gui_basics.cpp")
-    set_property (SOURCE "${patched_dir}/juce_gui_basics.cpp" TARGET_DIRECTORY ${shared_code_target}
-                  APPEND PROPERTY INCLUDE_DIRECTORIES "${module_dir}")
+    brazier_compile_module_from_patched_unity (${shared_code_target} juce_gui_basics "${module_dir}"
+                                               "${patched_dir}" "${module}")
 endfunction()

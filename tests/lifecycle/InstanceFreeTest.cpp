@@ -118,6 +118,20 @@ namespace
     }
 }
 
+// A host with two instances: `instance` is the one freed, `keeper` stays, so that
+// the free is not the last (which takes the framework down: a case of its own).
+class TwoInstances : public ::testing::Test
+{
+protected:
+    void SetUp() override { ASSERT_TRUE (keeper && instance); }
+
+    InProcessHost host;
+    InProcessInstance keeper { host };
+    InProcessInstance instance { host };
+};
+using InstanceFree = TwoInstances;
+using InstanceFreeUnderTheHostsLoop = TwoInstances;
+
 // The host's loop on this thread, driven through `instance`, or a skip when it
 // cannot be had (no X display).
 #define REQUIRE_HOST_LOOP(loop, host, instance)                                         \
@@ -130,13 +144,8 @@ namespace
 //==============================================================================
 // The framework's own message thread (no face open anywhere).
 
-TEST (InstanceFree, WaitsForWorkUnderWayOnTheMessageThread)
+TEST_F (InstanceFree, WaitsForWorkUnderWayOnTheMessageThread)
 {
-    InProcessHost host;
-    // Another instance keeps the framework running: this free is not the last.
-    InProcessInstance keeper (host);
-    InProcessInstance instance (host);
-    ASSERT_TRUE (keeper && instance);
     instance.run (512, 40.0f);   // a parameter change: the flush has work to do
     const LV2_Handle handle = instance.get();
 
@@ -166,12 +175,8 @@ TEST (InstanceFree, WaitsForWorkUnderWayOnTheMessageThread)
     EXPECT_FALSE (stateSeenAtTheEnd.empty());
 }
 
-TEST (InstanceFree, FromInsideWorkOnTheMessageThread)
+TEST_F (InstanceFree, FromInsideWorkOnTheMessageThread)
 {
-    InProcessHost host;
-    InProcessInstance keeper (host);
-    InProcessInstance instance (host);
-    ASSERT_TRUE (keeper && instance);
     instance.run (64, 10.0f);
 
     Signal freed;
@@ -188,7 +193,7 @@ TEST (InstanceFree, FromInsideWorkOnTheMessageThread)
 
 #endif
 
-TEST (InstanceFree, TheLastInstanceTakesTheFrameworkDownWithWorkInFlight)
+TEST (FrameworkShutdown, TheLastInstanceTakesItDownWithWorkInFlight)
 {
     InProcessHost host;
     for (int round = 0; round < 6; ++round)
@@ -215,12 +220,8 @@ TEST (InstanceFree, TheLastInstanceTakesTheFrameworkDownWithWorkInFlight)
 // The host's GUI thread (this one) is the message thread and runs the framework's
 // messages only inside its loop's turns.
 
-TEST (InstanceFreeUnderTheHostsLoop, WaitsForTheDispatchTheHostDrives)
+TEST_F (InstanceFreeUnderTheHostsLoop, WaitsForTheDispatchTheHostDrives)
 {
-    InProcessHost host;
-    InProcessInstance keeper (host);
-    InProcessInstance instance (host);
-    ASSERT_TRUE (keeper && instance);
     REQUIRE_HOST_LOOP (loop, host, keeper);
     const LV2_Handle handle = instance.get();
 
@@ -245,12 +246,8 @@ TEST (InstanceFreeUnderTheHostsLoop, WaitsForTheDispatchTheHostDrives)
     EXPECT_FALSE (stateSeenAtTheEnd.empty());
 }
 
-TEST (InstanceFreeUnderTheHostsLoop, CompletesWhileTheGuiThreadWaitsForIt)
+TEST_F (InstanceFreeUnderTheHostsLoop, CompletesWhileTheGuiThreadWaitsForIt)
 {
-    InProcessHost host;
-    InProcessInstance keeper (host);
-    InProcessInstance instance (host);
-    ASSERT_TRUE (keeper && instance);
     REQUIRE_HOST_LOOP (loop, host, keeper);
     loop.turn();
 
@@ -266,17 +263,15 @@ TEST (InstanceFreeUnderTheHostsLoop, CompletesWhileTheGuiThreadWaitsForIt)
     EXPECT_TRUE (turnUntil (loop, dispatched));
 }
 
-TEST (InstanceFreeUnderTheHostsLoop, FromTheGuiThread)
+TEST_F (InstanceFreeUnderTheHostsLoop, FromTheGuiThread)
 {
-    InProcessHost host;
-    InProcessInstance keeper (host);
-    InProcessInstance outside (host), inside (host);
-    ASSERT_TRUE (keeper && outside && inside);
+    InProcessInstance inside (host);
+    ASSERT_TRUE (inside);
     REQUIRE_HOST_LOOP (loop, host, keeper);
     loop.turn();
 
     // Between turns, and inside one (from a message the loop's dispatch runs).
-    outside.free();
+    instance.free();
     Signal freed;
     onMessageThread ([&] { inside.free(); freed.raise(); });
     EXPECT_TRUE (turnUntil (loop, freed));
