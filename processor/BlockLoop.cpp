@@ -38,10 +38,24 @@ namespace
         }
         return remaining - k;
     }
+
+    // Clamps x[0..n) to +-BrazierProcessor::inputBound; true when a sample lay beyond.
+    bool boundSamples (float* x, int n) noexcept
+    {
+        constexpr float bound = BrazierProcessor::inputBound;
+        bool beyond = false;
+        for (int i = 0; i < n; ++i)
+        {
+            const float y = std::min (bound, std::max (-bound, x[i]));
+            beyond |= y != x[i];
+            x[i] = y;
+        }
+        return beyond;
+    }
 }
 
 //==============================================================================
-int BrazierProcessor::prepareDryPath (juce::AudioBuffer<float>& buffer)
+int BrazierProcessor::prepareDryPath (juce::AudioBuffer<float>& buffer, bool processed)
 {
     const int n = buffer.getNumSamples();
     for (int c = getTotalNumInputChannels(); c < getTotalNumOutputChannels(); ++c)
@@ -56,7 +70,12 @@ int BrazierProcessor::prepareDryPath (juce::AudioBuffer<float>& buffer)
         return 0;
 
     // A non-finite input sample would poison the filters and the dry oversampler
-    // for good: it enters the processor as silence.
+    // for good: it enters the processor as silence. In a processed block, a sample
+    // beyond inputBound enters at the bound: taken in whole, it would hold the
+    // circuits' level-dependent states (detectors, thermal memory, slew limits,
+    // filters) far from the signal for hundreds of milliseconds, and near the float
+    // limit overflow the path.
+    inputBounded = false;
     if (! buffer.hasBeenCleared())
     {
         for (int c = 0; c < ch; ++c)
@@ -65,6 +84,8 @@ int BrazierProcessor::prepareDryPath (juce::AudioBuffer<float>& buffer)
             for (int i = 0; i < n; ++i)
                 if (! std::isfinite (x[i]))
                     x[i] = 0.0f;
+            if (processed)
+                inputBounded |= boundSamples (x, n);
         }
     }
 
@@ -75,8 +96,14 @@ int BrazierProcessor::prepareDryPath (juce::AudioBuffer<float>& buffer)
 
     if (dryOversampler != nullptr && n <= dryRoundTrip.getNumSamples())
     {
+        // A bypassed block's round trip is not heard, but absurd input would overflow
+        // the dry oversampler's filters for good: it runs on the bounded input.
         for (int c = 0; c < ch; ++c)
+        {
             dryRoundTrip.copyFrom (c, 0, inputCopy, c, 0, n);
+            if (! processed)
+                boundSamples (dryRoundTrip.getWritePointer (c), n);
+        }
 
         juce::dsp::AudioBlock<float> block (dryRoundTrip.getArrayOfWritePointers(), (size_t) ch, (size_t) n);
         dryHalfBand.roundTrip (block);
@@ -120,7 +147,7 @@ void BrazierProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 {
     juce::ScopedNoDenormals noDenormals;
 
-    const int ch = prepareDryPath (buffer);
+    const int ch = prepareDryPath (buffer, true);
     if (ch == 0)
         return;
     const int n = buffer.getNumSamples();
@@ -182,7 +209,7 @@ void BrazierProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     {
         if (p == currentPage || (pageFadeRemaining > 0 && p == previousPage))
             continue;
-        stages[p].updateIdleModel (inputCopy, ch, n);
+        stages[p].updateIdleModel (inputCopy, ch, n, inputBounded);
     }
 
     if (inputFadeRemaining > 0)
@@ -207,7 +234,13 @@ void BrazierProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     applyBlend (buffer, ch, n);
 
     if (resetFadeRemaining > 0)
+    {
+        // The fade starts from the input of up to latencySamples before this block,
+        // which a bypassed block passed on unbounded.
+        for (int c = 0; c < ch; ++c)
+            boundSamples (delayedDry.getWritePointer (c), std::min (resetFadeRemaining, n));
         resetFadeRemaining = fadeInOver (buffer, delayedDry, ch, n, resetFadeRemaining, pageFadeLength);
+    }
 
     // Safety net: should any state ever turn non-finite, the host still gets
     // silence and the stages start afresh with a fade on the next block.
@@ -238,14 +271,14 @@ void BrazierProcessor::processCurrentStage (juce::AudioBuffer<float>& buffer, in
             const int s = std::min (rampStep, n - p);
             const float d = driveSmoother.skip (s);
             juce::AudioBuffer<float> step (buffer.getArrayOfWritePointers(), ch, p, s);
-            stage.processInChunks (step, d, true);
+            stage.processInChunks (step, d, true, inputBounded);
         }
     }
     else
     {
         const float d = driveSmoother.skip (n);
         juce::AudioBuffer<float> whole (buffer.getArrayOfWritePointers(), ch, 0, n);
-        stage.processInChunks (whole, d, true);
+        stage.processInChunks (whole, d, true, inputBounded);
     }
 }
 
@@ -255,7 +288,7 @@ void BrazierProcessor::crossfadeFromPreviousStage (juce::AudioBuffer<float>& buf
         fadeScratch.copyFrom (c, 0, inputCopy, c, 0, n);
 
     juce::AudioBuffer<float> scratch (fadeScratch.getArrayOfWritePointers(), ch, 0, n);
-    stages[previousPage].processInChunks (scratch, d, true);
+    stages[previousPage].processInChunks (scratch, d, true, inputBounded);
 
     pageFadeRemaining = fadeInOver (buffer, fadeScratch, ch, n, pageFadeRemaining, pageFadeLength);
 }
@@ -338,7 +371,7 @@ void BrazierProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, j
 {
     juce::ScopedNoDenormals noDenormals;
 
-    const int ch = prepareDryPath (buffer);
+    const int ch = prepareDryPath (buffer, false);
     if (ch == 0)
         return;
     writeBypassOutput (buffer, ch);
