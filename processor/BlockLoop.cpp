@@ -39,18 +39,27 @@ namespace
         return remaining - k;
     }
 
-    // Clamps x[0..n) to +-BrazierProcessor::inputBound; true when a sample lay beyond.
-    bool boundSamples (float* x, int n) noexcept
+    constexpr float inputBound = BrazierProcessor::inputBound;
+
+    // Whether every sample is a number within +-inputBound: one read-only pass of
+    // one test per sample, which ordinary input passes. (An int, not a bool, gathers
+    // the tests so that the compiler can run them four at a time.)
+    bool withinBound (const float* x, int n) noexcept
     {
-        constexpr float bound = BrazierProcessor::inputBound;
-        bool beyond = false;
+        int beyond = 0;
         for (int i = 0; i < n; ++i)
-        {
-            const float y = std::min (bound, std::max (-bound, x[i]));
-            beyond |= y != x[i];
-            x[i] = y;
-        }
-        return beyond;
+            beyond |= ! (std::abs (x[i]) <= inputBound);
+        return beyond == 0;
+    }
+
+    // Clamps finite samples to +-inputBound.
+    void boundSamples (float* x, int n) noexcept
+    {
+        if (withinBound (x, n))
+            return;
+        for (int i = 0; i < n; ++i)
+            if (std::abs (x[i]) > inputBound)
+                x[i] = std::copysign (inputBound, x[i]);
     }
 }
 
@@ -81,11 +90,20 @@ int BrazierProcessor::prepareDryPath (juce::AudioBuffer<float>& buffer, bool pro
         for (int c = 0; c < ch; ++c)
         {
             float* x = buffer.getWritePointer (c);
+            if (withinBound (x, n))
+                continue;
             for (int i = 0; i < n; ++i)
+            {
                 if (! std::isfinite (x[i]))
+                {
                     x[i] = 0.0f;
-            if (processed)
-                inputBounded |= boundSamples (x, n);
+                }
+                else if (processed && std::abs (x[i]) > inputBound)
+                {
+                    x[i] = std::copysign (inputBound, x[i]);
+                    inputBounded = true;
+                }
+            }
         }
     }
 
