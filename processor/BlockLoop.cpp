@@ -38,10 +38,33 @@ namespace
         }
         return remaining - k;
     }
+
+    constexpr float inputBound = BrazierProcessor::inputBound;
+
+    // Whether every sample is a number within +-inputBound: one read-only pass of
+    // one test per sample, which ordinary input passes. (An int, not a bool, gathers
+    // the tests so that the compiler can run them four at a time.)
+    bool withinBound (const float* x, int n) noexcept
+    {
+        int beyond = 0;
+        for (int i = 0; i < n; ++i)
+            beyond |= ! (std::abs (x[i]) <= inputBound);
+        return beyond == 0;
+    }
+
+    // Clamps finite samples to +-inputBound.
+    void boundSamples (float* x, int n) noexcept
+    {
+        if (withinBound (x, n))
+            return;
+        for (int i = 0; i < n; ++i)
+            if (std::abs (x[i]) > inputBound)
+                x[i] = std::copysign (inputBound, x[i]);
+    }
 }
 
 //==============================================================================
-int BrazierProcessor::prepareDryPath (juce::AudioBuffer<float>& buffer)
+int BrazierProcessor::prepareDryPath (juce::AudioBuffer<float>& buffer, bool processed)
 {
     const int n = buffer.getNumSamples();
     for (int c = getTotalNumInputChannels(); c < getTotalNumOutputChannels(); ++c)
@@ -56,15 +79,31 @@ int BrazierProcessor::prepareDryPath (juce::AudioBuffer<float>& buffer)
         return 0;
 
     // A non-finite input sample would poison the filters and the dry oversampler
-    // for good: it enters the processor as silence.
+    // for good: it enters the processor as silence. In a processed block, a sample
+    // beyond inputBound enters at the bound: taken in whole, it would hold the
+    // circuits' level-dependent states (detectors, thermal memory, slew limits,
+    // filters) far from the signal for hundreds of milliseconds, and near the float
+    // limit overflow the path.
+    inputBounded = false;
     if (! buffer.hasBeenCleared())
     {
         for (int c = 0; c < ch; ++c)
         {
             float* x = buffer.getWritePointer (c);
+            if (withinBound (x, n))
+                continue;
             for (int i = 0; i < n; ++i)
+            {
                 if (! std::isfinite (x[i]))
+                {
                     x[i] = 0.0f;
+                }
+                else if (processed && std::abs (x[i]) > inputBound)
+                {
+                    x[i] = std::copysign (inputBound, x[i]);
+                    inputBounded = true;
+                }
+            }
         }
     }
 
@@ -75,8 +114,14 @@ int BrazierProcessor::prepareDryPath (juce::AudioBuffer<float>& buffer)
 
     if (dryOversampler != nullptr && n <= dryRoundTrip.getNumSamples())
     {
+        // A bypassed block's round trip is not heard, but absurd input would overflow
+        // the dry oversampler's filters for good: it runs on the bounded input.
         for (int c = 0; c < ch; ++c)
+        {
             dryRoundTrip.copyFrom (c, 0, inputCopy, c, 0, n);
+            if (! processed)
+                boundSamples (dryRoundTrip.getWritePointer (c), n);
+        }
 
         juce::dsp::AudioBlock<float> block (dryRoundTrip.getArrayOfWritePointers(), (size_t) ch, (size_t) n);
         dryHalfBand.roundTrip (block);
@@ -120,7 +165,7 @@ void BrazierProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
 {
     juce::ScopedNoDenormals noDenormals;
 
-    const int ch = prepareDryPath (buffer);
+    const int ch = prepareDryPath (buffer, true);
     if (ch == 0)
         return;
     const int n = buffer.getNumSamples();
@@ -182,7 +227,7 @@ void BrazierProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     {
         if (p == currentPage || (pageFadeRemaining > 0 && p == previousPage))
             continue;
-        stages[p].updateIdleModel (inputCopy, ch, n);
+        stages[p].updateIdleModel (inputCopy, ch, n, inputBounded);
     }
 
     if (inputFadeRemaining > 0)
@@ -207,7 +252,13 @@ void BrazierProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mid
     applyBlend (buffer, ch, n);
 
     if (resetFadeRemaining > 0)
+    {
+        // The fade starts from the input of up to latencySamples before this block,
+        // which a bypassed block passed on unbounded.
+        for (int c = 0; c < ch; ++c)
+            boundSamples (delayedDry.getWritePointer (c), std::min (resetFadeRemaining, n));
         resetFadeRemaining = fadeInOver (buffer, delayedDry, ch, n, resetFadeRemaining, pageFadeLength);
+    }
 
     // Safety net: should any state ever turn non-finite, the host still gets
     // silence and the stages start afresh with a fade on the next block.
@@ -238,14 +289,14 @@ void BrazierProcessor::processCurrentStage (juce::AudioBuffer<float>& buffer, in
             const int s = std::min (rampStep, n - p);
             const float d = driveSmoother.skip (s);
             juce::AudioBuffer<float> step (buffer.getArrayOfWritePointers(), ch, p, s);
-            stage.processInChunks (step, d, true);
+            stage.processInChunks (step, d, true, inputBounded);
         }
     }
     else
     {
         const float d = driveSmoother.skip (n);
         juce::AudioBuffer<float> whole (buffer.getArrayOfWritePointers(), ch, 0, n);
-        stage.processInChunks (whole, d, true);
+        stage.processInChunks (whole, d, true, inputBounded);
     }
 }
 
@@ -255,7 +306,7 @@ void BrazierProcessor::crossfadeFromPreviousStage (juce::AudioBuffer<float>& buf
         fadeScratch.copyFrom (c, 0, inputCopy, c, 0, n);
 
     juce::AudioBuffer<float> scratch (fadeScratch.getArrayOfWritePointers(), ch, 0, n);
-    stages[previousPage].processInChunks (scratch, d, true);
+    stages[previousPage].processInChunks (scratch, d, true, inputBounded);
 
     pageFadeRemaining = fadeInOver (buffer, fadeScratch, ch, n, pageFadeRemaining, pageFadeLength);
 }
@@ -338,7 +389,7 @@ void BrazierProcessor::processBlockBypassed (juce::AudioBuffer<float>& buffer, j
 {
     juce::ScopedNoDenormals noDenormals;
 
-    const int ch = prepareDryPath (buffer);
+    const int ch = prepareDryPath (buffer, false);
     if (ch == 0)
         return;
     writeBypassOutput (buffer, ch);

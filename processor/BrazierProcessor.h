@@ -44,6 +44,12 @@ public:
 
     static juce::AudioProcessorValueTreeState::ParameterLayout createParameterLayout();
 
+    // A processed block's input sample beyond +-inputBound (+24 dBFS, far above any
+    // real signal; the loudness analysis's ceiling) enters the circuits and the dry
+    // path at that bound, and the stages' loudness models leave the block out.
+    // Bypassed blocks pass their input on as it came.
+    static constexpr float inputBound = LoudnessModel::analysisCeiling;
+
     juce::AudioProcessorValueTreeState valueTreeState;
 
     // Published once per processed or bypassed block, in this order, each a relaxed
@@ -56,7 +62,7 @@ public:
     std::atomic<int> meterSerial { 0 };
 
 private:
-    int prepareDryPath (juce::AudioBuffer<float>& buffer);
+    int prepareDryPath (juce::AudioBuffer<float>& buffer, bool processed);
     void pushDryDelay (const juce::AudioBuffer<float>& source, int chans, int n);
     void writeBypassOutput (juce::AudioBuffer<float>& buffer, int ch);
 
@@ -99,6 +105,7 @@ private:
     juce::AudioBuffer<float> dryDelayRing;
     juce::AudioBuffer<float> delayedDry;
     juce::AudioBuffer<float> inputCopy;
+    bool inputBounded = false;   // prepareDryPath bounded a sample of this processed block
     juce::AudioBuffer<float> fadeScratch;
     int dryWriteIndex = 0;
     int latencySamples = 0;

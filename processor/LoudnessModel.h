@@ -23,8 +23,9 @@
 // output, for the correction of the prediction): a few samples' powers, all that
 // blocks of a frame or two give, are no estimate of a level. And a block in which
 // an analysed input sample lies beyond `analysisCeiling` (+24 dBFS, far above any
-// real signal) changes nothing and leaves the weighting filters at rest, so that a
-// burst of absurd input cannot hold the means far from the signal for seconds.
+// real signal), or whose input the caller has bounded (`leaveBlockOut`), changes
+// nothing and leaves the weighting filters at rest, so that a burst of absurd input
+// cannot hold the means far from the signal for seconds.
 //
 // Signals, sums and smoothed values are single precision; the totals and the
 // designs in prepare are double. Owns no heap memory.
@@ -54,6 +55,10 @@ public:
     void reset() noexcept;
 
     void analyseInput (const juce::AudioBuffer<float>& block, int numBlockChannels, float drive, bool live) noexcept;
+    // Between analyseInput and integrate: the block's input was absurd before the
+    // caller bounded it (to analysisCeiling, where the sample check cannot see it),
+    // so the block is left out as one with an analysed sample beyond the ceiling.
+    void leaveBlockOut() noexcept { blockHasAbsurdInput = true; }
     void measureOutput (const juce::AudioBuffer<float>& block, int numBlockChannels) noexcept;
     void integrate (bool live) noexcept;
     // The stage starts to be heard: the output it measures starts afresh in the
@@ -96,7 +101,7 @@ public:
     double inputTotal = 0.0;
     double outputTotal = 0.0;
     int blockCount = 0;
-    bool blockHasAbsurdInput = false;   // an analysed input sample of the block lies beyond analysisCeiling
+    bool blockHasAbsurdInput = false;   // an analysed input sample of the block lies beyond analysisCeiling, or leaveBlockOut
     int segment = 0;
     float segmentFraction = 0.0f;
     std::uint32_t sampleCounter = 0;

@@ -151,7 +151,7 @@ void PreampStage::shape (juce::dsp::AudioBlock<float>& block, int n) noexcept
         shapeWell (block, n);
 }
 
-void PreampStage::process (juce::AudioBuffer<float>& chunk, float drive, bool live) noexcept
+void PreampStage::process (juce::AudioBuffer<float>& chunk, float drive, bool live, bool inputBounded) noexcept
 {
     const int n = std::min (numChannels, chunk.getNumChannels());
     const int numSamples = chunk.getNumSamples();
@@ -194,7 +194,11 @@ void PreampStage::process (juce::AudioBuffer<float>& chunk, float drive, bool li
     updateCoefficients (drive, level);
 
     if (live)
+    {
         loudness.analyseInput (chunk, n, drive, true);
+        if (inputBounded)
+            loudness.leaveBlockOut();
+    }
 
     // 8: pre gain and pre high-pass.
     runPreFilter (chunk, n, preGain);
@@ -260,7 +264,7 @@ float PreampStage::compensationGain (float staticGain) const noexcept
     return std::sqrt (juce::jlimit (1e-4f, 251.19f, m.inputPower / predicted));
 }
 
-void PreampStage::processInChunks (juce::AudioBuffer<float>& buffer, float drive, bool live) noexcept
+void PreampStage::processInChunks (juce::AudioBuffer<float>& buffer, float drive, bool live, bool inputBounded) noexcept
 {
     const int total = buffer.getNumSamples();
     const int c = std::min (numChannels, buffer.getNumChannels());
@@ -275,6 +279,6 @@ void PreampStage::processInChunks (juce::AudioBuffer<float>& buffer, float drive
         // Refers to the caller's samples; the channel pointers live inside the buffer object.
         juce::AudioBuffer<float> chunk (buffer.getArrayOfWritePointers(), c, start,
                                         std::min (total - start, maxBlockSize));
-        process (chunk, drive, live);
+        process (chunk, drive, live, inputBounded);
     }
 }

@@ -79,9 +79,11 @@ public:
     void updateCoefficients (float drive, float level) noexcept;
 
     // One chunk in place: at least one channel, at most maxBlockSize samples.
-    void process (juce::AudioBuffer<float>& chunk, float drive, bool live) noexcept;
+    // `inputBounded`: the caller bounded absurd input in the block the chunk belongs
+    // to; the circuit plays the bounded samples, the loudness model leaves the chunk out.
+    void process (juce::AudioBuffer<float>& chunk, float drive, bool live, bool inputBounded = false) noexcept;
     // Any length: clears the slew counters, then runs maxBlockSize chunks.
-    void processInChunks (juce::AudioBuffer<float>& buffer, float drive, bool live) noexcept;
+    void processInChunks (juce::AudioBuffer<float>& buffer, float drive, bool live, bool inputBounded = false) noexcept;
 
     // The kernel's values for a chunk at this Drive (0..1): shapedDrive, gridAmount
     // and slewStep.
@@ -100,7 +102,9 @@ public:
     void comeIntoPlay() noexcept;
 
     void calibrate();
-    void updateIdleModel (const juce::AudioBuffer<float>& input, int numInputChannels, int numSamples) noexcept;
+    // `inputBounded` as for process: a working call leaves the block out of the model.
+    void updateIdleModel (const juce::AudioBuffer<float>& input, int numInputChannels, int numSamples,
+                          bool inputBounded = false) noexcept;
 
     StageVoicing voicing {};
     double sampleRate = 44100.0;

@@ -108,7 +108,8 @@ void PreampStage::calibrate()
 // 1st, 5th, 9th, ...) runs the model over the block in maxBlockSize chunks. The
 // counter is unsigned so that it wraps instead of overflowing on long sessions;
 // 2^32 is a multiple of 4, so the rhythm survives the wrap.
-void PreampStage::updateIdleModel (const juce::AudioBuffer<float>& input, int numInputChannels, int numSamples) noexcept
+void PreampStage::updateIdleModel (const juce::AudioBuffer<float>& input, int numInputChannels, int numSamples,
+                                   bool inputBounded) noexcept
 {
     const unsigned int k = idleBlockCounter++;
     if (k % 4u != 0u)
@@ -124,6 +125,8 @@ void PreampStage::updateIdleModel (const juce::AudioBuffer<float>& input, int nu
     {
         const juce::AudioBuffer<float> chunk (data, ch, start, std::min (numSamples - start, maxBlockSize));
         loudness.analyseInput (chunk, ch, 0.0f, false);
+        if (inputBounded)
+            loudness.leaveBlockOut();
         loudness.integrate (false);
     }
 }

@@ -1,5 +1,6 @@
 #include "processor/TransportJump.h"
 #include "support/AllocationGuard.h"
+#include "support/Measure.h"
 #include "support/ProcessorHarness.h"
 
 #include <gtest/gtest.h>
@@ -289,6 +290,99 @@ TEST (BlockLoop, NonFiniteInputEntersAsSilence)
         const auto expected = clean.runFixed (zeroed, 128, bypassAt);
         for (int c = 0; c < 2; ++c)
             EXPECT_EQ (out[(size_t) c], expected[(size_t) c]);
+    }
+}
+
+TEST (BlockLoop, BypassPassesAbsurdInputOnExactly)
+{
+    // Bypass is the input delayed by the latency at any level: only processed blocks
+    // bound their input.
+    auto signal = makeSignal (2, 4096);
+    const float largest = std::numeric_limits<float>::max();
+    const float huge[] = { 1.0e8f, -1.0e30f, largest, -largest, 20.0f };
+    for (size_t i = 1000; i < 1040; ++i)
+        signal[i % 2][i] = huge[i % 5];
+
+    Harness h;
+    const auto out = h.runFixed (signal, 128, [] (int) { return true; });
+    for (size_t c = 0; c < 2; ++c)
+        for (size_t i = latency; i < signal[0].size(); ++i)
+            ASSERT_EQ (out[c][i], signal[c][i - latency]) << "channel " << c << ", sample " << i;
+}
+
+TEST (BlockLoop, AbsurdInputEntersAProcessedBlockAtTheBound)
+{
+    // Samples beyond +-24 dBFS in a processed block: the circuits, the dry signal that
+    // Blend mixes in, a page crossfade and the idle pages' models take them at the
+    // bound, so 1e3 and the largest float sound alike. Taken in whole, 1e8 held the
+    // circuits' detectors and filters off for tens of milliseconds, larger samples for
+    // hundreds, and the largest float overflowed the path.
+    const float largest = std::numeric_limits<float>::max();
+    for (float blend : { 100.0f, 50.0f })
+    {
+        std::vector<std::vector<std::vector<float>>> outputs;
+        for (float value : { 1.0e3f, 1.0e8f, 1.0e30f, largest })
+        {
+            auto signal = makeSignal (2, 8192);
+            signal[0][3000] = value;
+            signal[1][3000] = -value;
+            signal[0][3001] = -value;
+            Harness h;
+            setParameter (h.processor, "drive", 70.0f);
+            setParameter (h.processor, "blend", blend);
+            outputs.push_back (h.runFixed (signal, 256, {}, [&] (int start) {
+                if (start == 2816)   // the crossfade to Medium runs over the samples
+                    setParameter (h.processor, "page", 1.0f);
+            }));
+        }
+        for (size_t k = 1; k < outputs.size(); ++k)
+            for (size_t c = 0; c < 2; ++c)
+                EXPECT_EQ (outputs[k][c], outputs[0][c]) << "Blend " << blend << ", value " << k << ", channel " << c;
+        for (const auto& x : outputs[0])
+            for (float v : x)
+                ASSERT_LE (std::abs (v), 31.6f) << "Blend " << blend;
+    }
+}
+
+TEST (BlockLoop, ABurstOfAbsurdInputIsLeftOutOfEveryPagesModel)
+{
+    // Half a second of noise at +60 dBFS on Rare, then Medium. The burst enters at
+    // +24 dBFS, the models' own ceiling, where their sample check cannot tell it from
+    // a signal: the block loop's word keeps it out of the playing page's model and of
+    // the models the idle pages keep up in the background. After it, on either page,
+    // the level is that of playing without it.
+    const int rate = 48000;
+    const auto music = makeSignal (2, 3 * rate, rate, 0.25f);
+    auto burst = music;
+    juce::Random random (17);
+    for (auto& x : burst)
+        for (int i = rate / 4; i < 3 * rate / 4; ++i)
+            x[(size_t) i] = 1000.0f * (2.0f * random.nextFloat() - 1.0f);
+
+    constexpr int pageChange = 141 * 512;   // 1.5 s in, where a block starts
+    static_assert (pageChange % 512 == 0);
+    for (float drive : { 0.0f, 100.0f })
+    {
+        std::vector<std::vector<float>> outputs[2];
+        for (int k = 0; k < 2; ++k)
+        {
+            Harness h;
+            setParameter (h.processor, "drive", drive);
+            outputs[k] = h.runFixed (k == 0 ? music : burst, 512, {}, [&] (int start) {
+                if (start == pageChange)
+                    setParameter (h.processor, "page", 1.0f);
+            });
+        }
+        // Level changes over a quarter of a second, half a second after the burst
+        // (Rare) and a second after the page change (Medium).
+        for (size_t c = 0; c < 2; ++c)
+        {
+            const auto change = [&] (int from) {
+                return toDb (rms (outputs[1][c].data(), from, rate / 4) / rms (outputs[0][c].data(), from, rate / 4));
+            };
+            EXPECT_NEAR (change (5 * rate / 4), 0.0, 1.0) << "Rare, Drive " << drive << ", channel " << c;
+            EXPECT_NEAR (change (pageChange + rate), 0.0, 1.0) << "Medium, Drive " << drive << ", channel " << c;
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 
 using namespace testing_support;
@@ -11,6 +12,7 @@ using namespace testing_support;
 namespace
 {
     const char* const pageNames[] = { "Rare", "Medium", "Well" };
+    constexpr size_t latencySamples = 4;   // the 2x half-band IIR oversampler with integer latency
 
     std::vector<std::vector<float>> filled (int channels, int samples, const std::function<float (int, int)>& value)
     {
@@ -28,6 +30,28 @@ namespace
             for (size_t i = from; i < std::min (to, x.size()); ++i)
                 p = std::max (p, std::abs (x[i]));
         return p;
+    }
+
+    // The largest difference, in dB, between two renders' 10 ms levels (both channels
+    // together, windows stepped by 2.5 ms) in [from, to).
+    double largestLevelDifferenceDb (const std::vector<std::vector<float>>& a, const std::vector<std::vector<float>>& b,
+                                     size_t from, size_t to)
+    {
+        double worst = 0.0;
+        for (size_t start = from; start + 480 <= to; start += 120)
+        {
+            double pa = 0.0, pb = 0.0;
+            for (size_t c = 0; c < a.size(); ++c)
+            {
+                for (size_t i = start; i < start + 480; ++i)
+                {
+                    pa += (double) a[c][i] * a[c][i];
+                    pb += (double) b[c][i] * b[c][i];
+                }
+            }
+            worst = std::max (worst, std::abs (10.0 * std::log10 ((pa + 1e-30) / (pb + 1e-30))));
+        }
+        return worst;
     }
 
     float largestStep (const std::vector<std::vector<float>>& signal, size_t from, size_t to)
@@ -143,6 +167,102 @@ TEST (CircuitProperties, NoInputLeavesNonFiniteValuesBehind)
             for (size_t i = 0; i < x.size(); ++i)
                 ASSERT_TRUE (std::isfinite (x[i])) << pageNames[page] << " at " << i;
         EXPECT_GT (peak (out, (size_t) hostileLength + 24000, out[0].size()), 0.05f) << pageNames[page];
+    }
+}
+
+TEST (CircuitProperties, OneAbsurdInputSampleSoundsAtMostAsAClick)
+{
+    // One sample far beyond any real signal on both channels, in the middle of a
+    // block, on every page at Drive 0, 50 and 100 %: from 30 ms after it on, every
+    // 10 ms level is within 1 dB of the same input without it. Taken in whole, such
+    // a sample held the circuits' level-dependent states (envelopes, grid, slew
+    // limiter, thermal memory, filters) off for up to half a second: the level fell
+    // by up to 90 dB, or rose by up to 12 dB.
+    const float largest = std::numeric_limits<float>::max();
+    const size_t at = 24000 + 100, settled = at + 1440;
+    const auto music = makeSignal (2, 48000, 48000.0, 0.25f);
+    for (int page = 0; page < 3; ++page)
+    {
+        for (float drive : { 0.0f, 50.0f, 100.0f })
+        {
+            const auto render = [&] (const std::vector<std::vector<float>>& input) {
+                Harness h;
+                setParameter (h.processor, "page", (float) page);
+                setParameter (h.processor, "drive", drive);
+                return h.runFixed (input, 512);
+            };
+            const auto reference = render (music);
+            for (float value : { 1.0e4f, -1.0e8f, 1.0e16f, -1.0e30f, largest, -largest })
+            {
+                auto input = music;
+                input[0][at] = input[1][at] = value;
+                const auto out = render (input);
+                EXPECT_LE (largestLevelDifferenceDb (out, reference, settled, music[0].size()), 1.0)
+                    << pageNames[page] << " at Drive " << drive << ", one sample of " << value;
+            }
+        }
+    }
+}
+
+TEST (CircuitProperties, NoProcessedBlockPutsOutMoreThanPlus30dBFS)
+{
+    // Whatever comes in, at Blend 100 and 50 %: half a second in which one sample in
+    // a hundred is non-finite or huge, or a bypass whose last input samples are the
+    // largest float, which the next processed block fades in from. Every processed
+    // block's output is finite and within +30 dBFS (the largest float came out
+    // before), and 30 ms after the last absurd sample the level is back within 3 dB
+    // of playing without it (1 dB after the bypass; the mix is a loud half second
+    // that Rare's thermal memory keeps for a while). Absurd input in a bypass used to
+    // overflow the dry oversampler's filters, silencing any Blend below 100 % for good.
+    const float largest = std::numeric_limits<float>::max();
+    const float hostile[] = { largest, -largest, 1.0e30f, -1.0e30f, std::numeric_limits<float>::quiet_NaN(),
+                              std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity() };
+    constexpr int bypassFrom = 47 * 512, bypassTo = 71 * 512;   // block starts
+    const auto music = makeSignal (2, 48000, 48000.0, 0.5f);
+    auto mix = music, afterBypass = music;
+    for (size_t i = 0; i < 24000; i += 100)
+        for (auto& x : mix)
+            x[i] = hostile[(i / 100) % 7];
+    for (auto& x : afterBypass)
+        for (size_t i = bypassTo - latencySamples; i < (size_t) bypassTo; ++i)
+            x[i] = i % 2 ? largest : -largest;
+
+    struct Case { const char* name; const std::vector<std::vector<float>>& input; bool bypass; size_t last; double limit; };
+    for (const auto& c : { Case { "1 % absurd", mix, false, 23900, 3.0 },
+                           Case { "absurd bypass", afterBypass, true, bypassTo, 1.0 } })
+    {
+        for (int page = 0; page < 3; ++page)
+        {
+            for (float drive : { 0.0f, 100.0f })
+            {
+                for (float blend : { 100.0f, 50.0f })
+                {
+                    const auto bypassed = [&] (int start) { return c.bypass && start >= bypassFrom && start < bypassTo; };
+                    const auto render = [&] (const std::vector<std::vector<float>>& input) {
+                        Harness h;
+                        setParameter (h.processor, "page", (float) page);
+                        setParameter (h.processor, "drive", drive);
+                        setParameter (h.processor, "blend", blend);
+                        return h.runFixed (input, 512, bypassed);
+                    };
+                    const auto out = render (c.input);
+                    const auto label = juce::String (c.name) + ", " + pageNames[page] + " at Drive " + juce::String (drive)
+                                       + ", Blend " + juce::String (blend);
+                    for (const auto& x : out)
+                    {
+                        for (size_t i = 0; i < x.size(); ++i)
+                        {
+                            if (bypassed ((int) i / 512 * 512))
+                                continue;
+                            ASSERT_TRUE (std::isfinite (x[i]) && std::abs (x[i]) <= 31.62f)
+                                << label << ": " << x[i] << " at sample " << i;
+                        }
+                    }
+                    EXPECT_LE (largestLevelDifferenceDb (out, render (music), c.last + 1440, music[0].size()), c.limit)
+                        << label;
+                }
+            }
+        }
     }
 }
 

@@ -225,3 +225,57 @@ TEST (PreampStage, ComingIntoPlayStartsFromRestButKeepsWhatTheModelLearnt)
     stage.processInChunks (silence, 1.0f, true);
     EXPECT_LT (silence.getMagnitude (0, 256), 1e-4f);
 }
+
+TEST (PreampStage, AChunkWhoseInputWasBoundedIsLeftOutOfTheModel)
+{
+    // The block loop bounds absurd input to the model's own ceiling, where the
+    // model's sample check sees nothing wrong: only the caller's word keeps such a
+    // chunk out. Its first sample (analysed: the chunks start on the grid) sits at
+    // the ceiling; told, the model keeps its means and restarts its weighting, while
+    // the circuit still plays the chunk. Untold, the same chunk would count.
+    for (bool live : { true, false })
+    {
+        for (bool bounded : { true, false })
+        {
+            PreampStage stage;
+            stage.prepare (StageType::medium, 48000.0, 256, 2);
+            auto music = noiseBuffer (2, 2048, 21);
+            for (int start = 0; start < 2048; start += 256)
+            {
+                juce::AudioBuffer<float> chunk (music.getArrayOfWritePointers(), 2, start, 256);
+                if (live)
+                    stage.process (chunk, 0.5f, true);
+                else
+                    stage.updateIdleModel (chunk, 2, 256);
+            }
+            const auto before = stage.loudness;
+
+            auto chunk = noiseBuffer (2, 256, 22);
+            for (int c = 0; c < 2; ++c)
+                chunk.setSample (c, 0, LoudnessModel::analysisCeiling);
+            if (live)
+                stage.process (chunk, 0.5f, true, bounded);
+            else
+                stage.updateIdleModel (chunk, 2, 256, bounded);
+
+            const auto& after = stage.loudness;
+            const auto label = juce::String (live ? "playing" : "idle") + (bounded ? ", bounded" : ", not bounded");
+            ASSERT_GT (after.sampleCounter, before.sampleCounter) << label;   // the chunk was analysed
+            if (bounded)
+            {
+                EXPECT_EQ (after.inputTotal, before.inputTotal) << label;
+                EXPECT_EQ (after.inputPower, before.inputPower) << label;
+                EXPECT_EQ (after.pointPower[7], before.pointPower[7]) << label;
+                EXPECT_EQ (after.outputTotal, before.outputTotal) << label;
+                EXPECT_EQ (after.measuredPower, before.measuredPower) << label;
+                for (float s : after.inputState[0])
+                    EXPECT_EQ (s, 0.0f) << label;
+            }
+            else
+            {
+                EXPECT_GT (after.inputTotal, before.inputTotal) << label;
+                EXPECT_NE (after.inputPower, before.inputPower) << label;
+            }
+        }
+    }
+}

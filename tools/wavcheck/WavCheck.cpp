@@ -23,9 +23,19 @@
 //                                   TEST's peak there in dBFS; windows where REF is
 //                                   below -60 dBFS (a gap in the music) are left out.
 //                                   The files may differ in length, not in channels
+//   deviation TEST REF FROM TO      the same windows as excess, REF's from FROM on too;
+//                                   prints the largest rise of TEST's level above REF's
+//                                   and the largest fall below it, in dB, and for how
+//                                   long (the windows' union, in ms) TEST lies more than
+//                                   10 dB below REF
 //   join OUT IN...                  writes the INs one after the other into OUT (32-bit
 //                                   float WAV, levels beyond full scale kept); the INs
 //                                   must agree in rate and channels
+//   spike OUT IN FROM STEP COUNT VALUE...
+//                                   writes IN into OUT with COUNT frames, FROM, FROM + STEP,
+//                                   FROM + 2 STEP, ..., set to the VALUEs in turn on every
+//                                   channel; a VALUE is any float text, "nan", "inf" and
+//                                   3.4028235e38 (the largest float) included
 //   digest FILE                     prints the rate, the shape and a 64-bit FNV-1a hash
 //                                   of every sample's bit pattern (channel by channel):
 //                                   equal digests mean bit-identical audio, whatever
@@ -190,22 +200,25 @@ namespace
         return -0.691 + 10.0 * std::log10 (power + 1e-30);
     }
 
-    // The largest ratio of TEST's power to REF's over short windows in [from, to):
-    // how far a transient rises above what the same input gives in steady play.
-    int levelExcess (const AudioData& test, const AudioData& ref, size_t from, size_t to, size_t refFrom)
+    // TEST's level against REF's over 10 ms windows (stepped by 2.5 ms, all channels
+    // together) of TEST's frames [from, to) and REF's from refFrom on: calls
+    // visit (start, window, dB of TEST above REF) for each window where REF sounds
+    // (is not below -60 dBFS). Returns false, saying why, when the frames are not in
+    // both files.
+    template <typename Visit>
+    bool compareWindows (const AudioData& test, const AudioData& ref, size_t from, size_t to, size_t refFrom,
+                         Visit&& visit)
     {
         if (test.channels.size() != ref.channels.size() || from >= to || to > test.frames()
             || refFrom + (to - from) > ref.frames())
         {
             std::fprintf (stderr, "the frames to compare are not in both files (%zu and %zu frames, %zu and %zu channels)\n",
                           test.frames(), ref.frames(), test.channels.size(), ref.channels.size());
-            return 1;
+            return false;
         }
         const auto window = (size_t) std::max (1, test.sampleRate / 100);
         const auto hop = std::max<size_t> (1, window / 4);
         const double silentPower = std::pow (10.0, -60.0 / 10.0);
-        double worst = -999.0, worstPeak = -999.0;
-        size_t worstAt = from;
         for (size_t start = from; start + window <= to; start += hop)
         {
             double testPower = 0.0, refPower = 0.0;
@@ -221,20 +234,67 @@ namespace
             const auto count = (double) (window * test.channels.size());
             if (refPower / count < silentPower)
                 continue;
-            const double excess = 10.0 * std::log10 ((testPower + 1e-30) / refPower);
+            visit (start, window, 10.0 * std::log10 ((testPower + 1e-30) / refPower));
+        }
+        return true;
+    }
+
+    // The largest ratio of TEST's power to REF's over short windows in [from, to):
+    // how far a transient rises above what the same input gives in steady play.
+    int levelExcess (const AudioData& test, const AudioData& ref, size_t from, size_t to, size_t refFrom)
+    {
+        double worst = -999.0, worstPeak = -999.0;
+        size_t worstAt = from;
+        const bool compared = compareWindows (test, ref, from, to, refFrom, [&] (size_t start, size_t window, double excess)
+        {
             if (excess > worst)
             {
                 worst = excess;
                 worstAt = start;
                 worstPeak = dbfs (peakOf (test, start, start + window));
             }
-        }
+        });
+        if (! compared)
+            return 1;
         if (worst <= -999.0)
         {
             std::fprintf (stderr, "no sounding window in frames %zu to %zu\n", from, to);
             return 1;
         }
         std::printf ("excess-db %.2f at %zu peak-db %.2f\n", worst, worstAt, worstPeak);
+        return 0;
+    }
+
+    // How far TEST's level strays from REF's, both ways, and how long it lies more
+    // than 10 dB under it: what a listener hears of a disturbance after it.
+    int levelDeviation (const AudioData& test, const AudioData& ref, size_t from, size_t to)
+    {
+        double rise = -999.0, fall = -999.0;
+        size_t belowFrames = 0, belowEnd = 0;
+        int windows = 0;
+        const bool compared = compareWindows (test, ref, from, to, from, [&] (size_t start, size_t window, double db)
+        {
+            ++windows;
+            rise = std::max (rise, db);
+            fall = std::max (fall, -db);
+            if (db < -10.0)
+            {
+                // The part of this window not yet counted by an earlier one.
+                const size_t end = start + window;
+                belowFrames += end - std::max (start, std::min (belowEnd, end));
+                belowEnd = end;
+            }
+        });
+        if (! compared)
+            return 1;
+        if (windows == 0)
+        {
+            std::fprintf (stderr, "no sounding window in frames %zu to %zu\n", from, to);
+            return 1;
+        }
+        // + 0.0: no "-0.00" for a level that never moved.
+        std::printf ("rise-db %.2f fall-db %.2f below-ms %.1f\n", rise + 0.0, fall + 0.0,
+                     1000.0 * (double) belowFrames / (double) test.sampleRate);
         return 0;
     }
 
@@ -266,6 +326,53 @@ namespace
         return 2;
     }
 
+    int spikeFile (const char* outPath, const char* inPath, const char* fromText, const char* stepText,
+                   const char* countText, int numValues, char** valueTexts)
+    {
+        AudioData audio;
+        if (! readWav (inPath, audio))
+            return 2;
+        const auto whole = [] (const char* text, long& value)
+        {
+            char* end = nullptr;
+            value = std::strtol (text, &end, 10);
+            return end != text && *end == '\0' && value >= 0;
+        };
+        long from = 0, step = 0, count = 0;
+        if (! whole (fromText, from) || ! whole (stepText, step) || ! whole (countText, count) || step < 1 || count < 1)
+        {
+            std::fprintf (stderr, "spike: expected FROM 0 or more, STEP and COUNT 1 or more\n");
+            return 2;
+        }
+        std::vector<float> values;
+        for (int v = 0; v < numValues; ++v)
+        {
+            // As strtof reads it: "nan", "inf", "-inf"; beyond the largest float, inf.
+            char* end = nullptr;
+            const float value = std::strtof (valueTexts[v], &end);
+            if (end == valueTexts[v] || *end != '\0')
+            {
+                std::fprintf (stderr, "spike: '%s' is not a number\n", valueTexts[v]);
+                return 2;
+            }
+            values.push_back (value);
+        }
+        const auto last = (size_t) from + (size_t) step * (size_t) (count - 1);
+        if (last >= audio.frames())
+        {
+            std::fprintf (stderr, "spike: frame %zu is not in '%s' (%zu frames)\n", last, inPath, audio.frames());
+            return 2;
+        }
+        for (long k = 0; k < count; ++k)
+            for (auto& channel : audio.channels)
+                channel[(size_t) from + (size_t) (k * step)] = values[(size_t) k % values.size()];
+        std::string error;
+        if (writeFloatWav (outPath, audio, error))
+            return 0;
+        std::fprintf (stderr, "%s\n", error.c_str());
+        return 2;
+    }
+
     std::uint64_t sampleDigest (const AudioData& audio)
     {
         std::uint64_t hash = 0xcbf29ce484222325ull;
@@ -290,7 +397,7 @@ namespace
         std::fprintf (stderr, "usage: brazier-wavcheck delayed-equal IN OUT N [FROM] | xcorr-lag IN OUT MAXLAG"
                               " | finite FILE | near A B TOL FROM | differ A B TOL FROM TO | below A B DB"
                               " | k-level FILE FROM [TO] | peak FILE FROM TO | excess TEST REF FROM TO [REFFROM]"
-                              " | join OUT IN... | digest FILE\n");
+                              " | deviation TEST REF FROM TO | join OUT IN... | spike OUT IN FROM STEP COUNT VALUE... | digest FILE\n");
         return 2;
     }
 }
@@ -302,6 +409,8 @@ int main (int argc, char** argv)
     const std::string command = argv[1];
     if (command == "join")
         return argc >= 4 ? joinFiles (argv[2], argc - 3, argv + 3) : usage();
+    if (command == "spike")
+        return argc >= 8 ? spikeFile (argv[2], argv[3], argv[4], argv[5], argv[6], argc - 7, argv + 7) : usage();
 
     AudioData a, b;
     if (! readWav (argv[2], a))
@@ -336,6 +445,8 @@ int main (int argc, char** argv)
         const auto from = (size_t) std::atol (argv[4]), to = (size_t) std::atol (argv[5]);
         return levelExcess (a, b, from, to, argc == 7 ? (size_t) std::atol (argv[6]) : from);
     }
+    if (command == "deviation" && argc == 6)
+        return levelDeviation (a, b, (size_t) std::atol (argv[4]), (size_t) std::atol (argv[5]));
     if (! sameShape (a, b))
         return 1;
 
