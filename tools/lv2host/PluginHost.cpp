@@ -1,7 +1,37 @@
 #include "PluginHost.h"
 
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+
+namespace
+{
+    // LV2_PATH with every folder made absolute: lilv takes a relative folder for a
+    // URI, fails to map it and crashes.
+    std::string absoluteLv2Path (const char* path)
+    {
+        std::string result, entry;
+        std::istringstream entries (path);
+        while (std::getline (entries, entry, ':'))
+        {
+            if (entry.empty())
+                continue;
+            std::error_code error;
+            const auto absolute = std::filesystem::absolute (entry, error);
+            result += (result.empty() ? "" : ":") + (error ? entry : absolute.string());
+        }
+        return result;
+    }
+}
+
 PluginWorld::PluginWorld() : world (lilv_world_new())
 {
+    if (const char* path = std::getenv ("LV2_PATH"))
+    {
+        LilvNode* absolute = lilv_new_string (world, absoluteLv2Path (path).c_str());
+        lilv_world_set_option (world, LILV_OPTION_LV2_PATH, absolute);
+        lilv_node_free (absolute);
+    }
     lilv_world_load_all (world);
 }
 

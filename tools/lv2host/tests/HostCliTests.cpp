@@ -70,9 +70,9 @@ namespace
 
         std::string path (const std::string& name) const { return (dir / name).string(); }
 
-        HostRun host (const std::vector<std::string>& args) const
+        HostRun host (const std::vector<std::string>& args, const std::string& lv2Path = FIXTURE_LV2_PATH) const
         {
-            std::string command = "LV2_PATH=" + quoted (FIXTURE_LV2_PATH) + " " + quoted (BRAZIER_HOST_PATH);
+            std::string command = "LV2_PATH=" + quoted (lv2Path) + " " + quoted (BRAZIER_HOST_PATH);
             for (const auto& arg : args)
                 command += " " + quoted (arg);
             command += " 2>" + quoted (path ("stderr.txt"));
@@ -192,6 +192,16 @@ TEST_F (HostCli, ReportsPortsLatencyAndBlockBounds)
     params = host ({ "--uri", fixture, "--print-params", "--seconds", "0.01", "--block", "64" }).params();
     EXPECT_EQ (params["shortest"], "64");
     EXPECT_EQ (params["longest"], "64");
+}
+
+TEST_F (HostCli, FindsPluginsThroughRelativeAndMissingFoldersOnLv2Path)
+{
+    // lilv alone takes a relative folder for a URI and crashes.
+    const auto relative = std::filesystem::relative (FIXTURE_LV2_PATH).string();
+    const auto run = host ({ "--uri", fixture, "--print-latency", "--seconds", "0.01" },
+                           "no-such-folder::" + relative);
+    ASSERT_EQ (run.exitCode, 0) << run.err;
+    EXPECT_TRUE (run.hasLine ("latency 3"));
 }
 
 TEST_F (HostCli, ControlPortsAndParameterMessagesTakeEffect)
