@@ -52,14 +52,15 @@ namespace
         return beyond == 0;
     }
 
-    // Clamps finite samples to +-inputBound.
-    void boundSamples (float* x, int n) noexcept
+    // Clamps finite samples to +-inputBound; whether any was beyond it.
+    bool boundSamples (float* x, int n) noexcept
     {
         if (withinBound (x, n))
-            return;
+            return false;
         for (int i = 0; i < n; ++i)
             if (std::abs (x[i]) > inputBound)
                 x[i] = std::copysign (inputBound, x[i]);
+        return true;
     }
 }
 
@@ -93,17 +94,10 @@ int BrazierProcessor::prepareDryPath (juce::AudioBuffer<float>& buffer, bool pro
             if (withinBound (x, n))
                 continue;
             for (int i = 0; i < n; ++i)
-            {
                 if (! std::isfinite (x[i]))
-                {
                     x[i] = 0.0f;
-                }
-                else if (processed && std::abs (x[i]) > inputBound)
-                {
-                    x[i] = std::copysign (inputBound, x[i]);
-                    inputBounded = true;
-                }
-            }
+            if (processed)
+                inputBounded = boundSamples (x, n) || inputBounded;
         }
     }
 
