@@ -14,20 +14,16 @@
 //     --seed N        the random choices (default 1)
 //
 // A cycle, on a cycler thread: instantiate; play blocks of random lengths with
-// Drive, Blend and Page changes; perhaps have the face opened for a while and
+// Drive, Blend and Page changes and, in one block in fifty, absurd samples (NaN,
+// infinities, the largest float); perhaps have the face opened for a while and
 // closed; restore the saved state (DIR, written at the start); play on; free.
 // Instantiate, cleanup, state restore and anything touching the lilv world are
 // serialised across the whole host, as LV2 asks of hosts for the instantiation
 // functions; everything else runs concurrently.
 //
-// Prints "cycles N faces F" and exits 0; exit 1 when the plug-in fails, 2 on bad
-// usage. Crashes, hangs and sanitizer findings are what the caller looks for.
-#include "AtomWriter.h"
-#include "HostFeatures.h"
-#include "PluginHost.h"
-#include "PortSet.h"
-#include "StateIO.h"
-#include "UridMap.h"
+// Prints "cycles N faces F" and exits 0; exit 1 when the plug-in fails (an output
+// sample non-finite or beyond +30 dBFS among them), 2 on bad usage. Crashes, hangs and sanitizer findings are what the caller looks for.
+#include "StressPlayer.h"
 
 // After the LV2 forge: Xlib defines macros (Bool, None) that it uses as names.
 #include "HostWindow.h"
@@ -35,7 +31,6 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
@@ -44,7 +39,6 @@
 #include <memory>
 #include <mutex>
 #include <random>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -52,18 +46,8 @@
 namespace
 {
     using Clock = std::chrono::steady_clock;
-    constexpr int maxBlock = 512;
 
-    struct Options
-    {
-        std::string uri, stateDir;
-        double seconds = 10.0;
-        int cyclers = 2, keepers = 2;
-        bool faces = false;
-        unsigned seed = 1;
-    };
-
-    bool parse (int argc, char** argv, Options& options)
+    bool parse (int argc, char** argv, StressOptions& options)
     {
         for (int i = 1; i < argc; ++i)
         {
@@ -94,111 +78,6 @@ namespace
         return ! options.uri.empty() && ! options.stateDir.empty() && options.seconds > 0.0
             && options.cyclers >= 0 && options.keepers >= 0 && options.cyclers + options.keepers > 0;
     }
-
-    [[noreturn]] void die (const std::string& message)
-    {
-        std::fprintf (stderr, "brazier-lifecycle-stress: %s\n", message.c_str());
-        std::fflush (stderr);
-        std::exit (1);
-    }
-
-    // What every thread shares: the world, the features, and the lock that
-    // serialises the instantiation functions and every use of the world.
-    struct Host
-    {
-        Options options;
-        PluginWorld world;
-        const LilvPlugin* plugin = nullptr;
-        UridMap urids;
-        HostFeatures features { urids, 48000.0f, BlockLimits { 1, maxBlock, maxBlock }, 16384 };
-        std::mutex instantiation;
-        LV2_URID drive = 0, blend = 0, page = 0;
-    };
-
-    // One instance with its ports, playing on whichever thread owns it.
-    class Player
-    {
-    public:
-        Player (Host& h, unsigned seed) : host (h), random (seed), writer (h.urids)
-        {
-            const std::lock_guard<std::mutex> serialised (host.instantiation);
-            ports = std::make_unique<PortSet> (host.world.get(), host.plugin, host.urids, maxBlock, 16384);
-            instance = std::make_unique<PluginInstance> (host.plugin, 48000.0, host.features);
-            if (! *instance)
-                die ("the plug-in did not instantiate");
-            ports->connectAll (instance->get());
-            state = std::make_unique<StateIO> (host.world.get(), host.urids, host.features, *ports);
-        }
-
-        ~Player()
-        {
-            instance->deactivate();
-            const std::lock_guard<std::mutex> serialised (host.instantiation);
-            instance.reset();
-        }
-
-        LV2_Handle handle() const { return lilv_instance_get_handle (instance->get()); }
-
-        void activate() { instance->activate(); }
-
-        // One block of random length and level, with a parameter change now and then.
-        void play()
-        {
-            const int frames = std::uniform_int_distribution<int> (1, maxBlock) (random);
-            std::uniform_real_distribution<float> unit (0.0f, 1.0f);
-            const float level = unit (random) < 0.1f ? 0.9f : 0.05f;
-            for (int c = 0; c < ports->numAudioInputs(); ++c)
-            {
-                float* in = ports->audioInput (c);
-                for (int i = 0; i < frames; ++i)
-                    in[i] = level * (2.0f * unit (random) - 1.0f);
-            }
-
-            writer.begin (ports->eventInput(), ports->eventInputCapacity());
-            const float choice = unit (random);
-            if (choice < 0.3f)
-                writer.patchSet (0, host.drive, { ValueType::floatValue, 100.0 * unit (random), {} });
-            else if (choice < 0.4f)
-                writer.patchSet (0, host.blend, { ValueType::floatValue, 100.0 * unit (random), {} });
-            else if (choice < 0.45f)
-                writer.patchSet (0, host.page, { ValueType::floatValue, (double) (int) (3.0f * unit (random)), {} });
-            writer.end();
-            ports->prepareForRun();
-            lilv_instance_run (instance->get(), (std::uint32_t) frames);
-        }
-
-        void restoreSavedState()
-        {
-            const std::lock_guard<std::mutex> serialised (host.instantiation);
-            std::string error;
-            if (! state->load (instance->get(), host.options.stateDir, host.options.uri, error))
-                die ("state restore failed: " + error);
-        }
-
-        bool save (const std::string& dir)
-        {
-            const std::lock_guard<std::mutex> serialised (host.instantiation);
-            std::string error;
-            return state->save (host.plugin, instance->get(), dir, error);
-        }
-
-        void set (LV2_URID property, double value)
-        {
-            writer.begin (ports->eventInput(), ports->eventInputCapacity());
-            writer.patchSet (0, property, { ValueType::floatValue, value, {} });
-            writer.end();
-            ports->prepareForRun();
-            lilv_instance_run (instance->get(), 64);
-        }
-
-    private:
-        Host& host;
-        std::mt19937 random;
-        AtomWriter writer;
-        std::unique_ptr<PortSet> ports;
-        std::unique_ptr<PluginInstance> instance;
-        std::unique_ptr<StateIO> state;
-    };
 
     // Requests to the GUI thread to open a face on an instance for a while.
     struct FaceRequest
@@ -238,7 +117,7 @@ namespace
     // One face open in a window of its own, on the GUI thread.
     struct OpenFace
     {
-        OpenFace (Host& host, const X11UiLibrary& library, LV2_Handle instance)
+        OpenFace (StressHost& host, const X11UiLibrary& library, LV2_Handle instance)
         {
             std::string error;
             window = std::make_unique<HostWindow> (560, 560, error);
@@ -265,12 +144,12 @@ namespace
         std::unique_ptr<OpenX11Ui> ui;
     };
 
-    void cycle (Host& host, FaceRequests& faces, unsigned seed, Clock::time_point end, std::atomic<int>& cycles)
+    void cycle (StressHost& host, FaceRequests& faces, unsigned seed, Clock::time_point end, std::atomic<int>& cycles)
     {
         std::mt19937 random (seed);
         while (Clock::now() < end)
         {
-            Player player (host, (unsigned) random());
+            StressPlayer player (host, (unsigned) random());
             player.activate();
             for (int block = std::uniform_int_distribution<int> (2, 40) (random); block > 0; --block)
                 player.play();
@@ -290,7 +169,7 @@ namespace
         }
     }
 
-    void keep (Player& player, const std::atomic<bool>& stop)
+    void keep (StressPlayer& player, const std::atomic<bool>& stop)
     {
         int block = 0;
         while (! stop)
@@ -304,7 +183,7 @@ namespace
 
     // The GUI thread: serves face requests, keeps toggling the first keeper's face,
     // and drives every open face's idle interface, until `done` says so.
-    int runGui (Host& host, const X11UiLibrary& library, FaceRequests& requests, Player* keeper,
+    int runGui (StressHost& host, const X11UiLibrary& library, FaceRequests& requests, StressPlayer* keeper,
                 const std::function<bool()>& done)
     {
         struct Served
@@ -367,7 +246,7 @@ namespace
 
 int main (int argc, char** argv)
 {
-    Host host;
+    StressHost host;
     if (! parse (argc, argv, host.options))
     {
         std::fprintf (stderr, "usage: brazier-lifecycle-stress --uri URI --state-dir DIR [--seconds S] [--cyclers N]"
@@ -387,7 +266,7 @@ int main (int argc, char** argv)
 
     // The state every cycle restores: Well at Drive 70 %, Blend 80 %.
     {
-        Player source (host, options.seed);
+        StressPlayer source (host, options.seed);
         source.activate();
         source.set (host.drive, 70.0);
         source.set (host.blend, 80.0);
@@ -406,10 +285,10 @@ int main (int argc, char** argv)
             die (error);
     }
 
-    std::vector<std::unique_ptr<Player>> keepers;
+    std::vector<std::unique_ptr<StressPlayer>> keepers;
     for (int k = 0; k < options.keepers; ++k)
     {
-        keepers.push_back (std::make_unique<Player> (host, options.seed * 100 + (unsigned) k));
+        keepers.push_back (std::make_unique<StressPlayer> (host, options.seed * 100 + (unsigned) k));
         keepers.back()->activate();
     }
     std::atomic<bool> stopKeepers { false };

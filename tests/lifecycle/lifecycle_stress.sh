@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Instances made, played, restored and freed over and over through lilv
+# Instances made, played (now and then with absurd samples: NaN, infinities, the
+# largest float), restored and freed over and over through lilv
 # (brazier-lifecycle-stress), in four processes at once on the test's own X server:
 #   faces     faces open and closing on the GUI thread while two cyclers free
 #             instances from their own threads and two keepers play;
 #   threads   no face: the framework's own message thread, three cyclers, two keepers;
 #   last      one cycler and no keeper: every free is the last instance's, so the
 #             framework shuts down and starts again each cycle;
-#   last-face the same with the face of most cycled instances open while they play.
-# Each must exit normally (a crash, a hang or a sanitizer finding ends it otherwise)
-# and have completed cycles.
+#   last-face the same with the face of some cycled instances open while they play.
+# Each must exit normally (a crash, a hang, a sanitizer finding or an output sample
+# non-finite or beyond +30 dBFS ends it otherwise) and have completed cycles.
 source "$(dirname "$0")/../blackbox/lib.sh"
 
 seconds="${STRESS_SECONDS:-20}"
